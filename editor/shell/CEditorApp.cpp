@@ -1,7 +1,7 @@
 #include "editor/shell/CEditorApp.h"
 
 #include "editor/shell/CMainFrame.h"
-#include "editor/shell/CommandIds.h"
+#include "editor/common/CommandIds.h"
 #include "editor/shell/EditorSettings.h"
 #include "engine/include/DuradMessages.h"
 #include "engine/include/durad.h"

@@ -13,7 +13,8 @@
 #include "editor/shell/CEditorApp.h"
 #include "editor/shell/CPlayBar.h"
 #include "editor/shell/ChildFrames.h"
-#include "editor/shell/CommandIds.h"
+#include "editor/common/CommandIds.h"
+#include "editor/common/EditorView.h"
 #include "editor/shell/EditorSettings.h"
 #include "editor/shell/ResourceImages.h"
 #include "platform/Files.h"
@@ -257,7 +258,7 @@ void CMainFrame::createStatusBar()
 
 void CMainFrame::createChildFrames()
 {
-    staffChild_ = new CStaffFrame;
+    staffChild_ = new CStaffFrame(music_);
     soundChild_ = new CSoundFrame;
     studioChild_ = new CStudioFrame;
     // Cascaded as a new MDI child would be, each a step below and right of the last.
@@ -365,6 +366,8 @@ void CMainFrame::onCommand(int id)
     default:
         if (id >= kRecentFile1 && id < kRecentFile1 + kRecentFileCount)
             openRecentFile(id - kRecentFile1);
+        else if (EditorView* view = activeView(mdiArea_))
+            view->handleCommand(id);
         break;
     }
 }

@@ -11,7 +11,7 @@
 
 #include "editor/shell/CEditorApp.h"
 #include "editor/shell/CMainFrame.h"
-#include "editor/shell/CommandIds.h"
+#include "editor/common/CommandIds.h"
 #include "editor/shell/ResourceImages.h"
 #include "engine/include/DuradMessages.h"
 

@@ -3,8 +3,12 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 
-#include "editor/shell/CommandIds.h"
+#include "editor/common/CommandIds.h"
+#include "editor/common/EditorView.h"
 #include "editor/shell/ResourceImages.h"
+#include "editor/views/staff/StaffView.h"
+#include "engine/include/DuradMessages.h"
+#include "platform/qt/QtWindow.h"
 
 namespace orlim {
 
@@ -22,9 +26,21 @@ void CChildFrame::closeEvent(QCloseEvent* event)
     hideChildFrame(this);
 }
 
-// The views arrive with the staff, sound and studio editors; until then each frame
-// shows an empty window.
-CStaffFrame::CStaffFrame() : CChildFrame(resource::kStaffFrame, "Staff", new QWidget) {}
+void CChildFrame::focusInEvent(QFocusEvent* event)
+{
+    QMdiSubWindow::focusInEvent(event);
+    sendMessage(windowOf(window()), WM_MUS_POSTEXT, 0, 0);
+    if (widget())
+        widget()->setFocus();
+}
+
+CStaffFrame::CStaffFrame(Durad* music)
+    : CChildFrame(resource::kStaffFrame, "Staff", new staff::StaffView(music))
+{
+}
+
+// The sound and studio views arrive with their editors; until then these frames show
+// an empty window.
 
 CSoundFrame::CSoundFrame() : CChildFrame(resource::kSoundFrame, "Sound", new QWidget) {}
 
@@ -39,6 +55,12 @@ void hideChildFrame(QMdiSubWindow* child)
             area->setActiveSubWindow(stack[index - 1]);
     }
     child->hide();
+}
+
+EditorView* activeView(QMdiArea* area)
+{
+    QMdiSubWindow* child = area ? area->activeSubWindow() : nullptr;
+    return child ? dynamic_cast<EditorView*>(child->widget()) : nullptr;
 }
 
 void showChildFrame(QMdiSubWindow* child)

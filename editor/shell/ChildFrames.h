@@ -2,9 +2,14 @@
 // The three child frames of the main frame, one per view of the document. They live
 // as long as the main frame: closing one only hides it.
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
+struct Durad;
+
 namespace orlim {
+
+class EditorView;
 
 class CChildFrame : public QMdiSubWindow {
 public:
@@ -14,11 +19,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A frame that gains the focus clears the position pane and hands the focus on to
+    // its view.
+    void focusInEvent(QFocusEvent* event) override;
 };
 
 class CStaffFrame final : public CChildFrame {
 public:
-    CStaffFrame();
+    explicit CStaffFrame(Durad* music);
 };
 
 class CSoundFrame final : public CChildFrame {
@@ -34,6 +42,9 @@ public:
 // Hides a child frame; the window below it in the stacking order gets the focus when
 // it is visible.
 void hideChildFrame(QMdiSubWindow* child);
+
+// The view of the active child frame, or null.
+EditorView* activeView(QMdiArea* area);
 
 // Shows the child frame, gives it the focus and brings it to the top.
 void showChildFrame(QMdiSubWindow* child);

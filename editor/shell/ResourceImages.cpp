@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPolygon>
 
-#include "editor/shell/CommandIds.h"
+#include "editor/common/CommandIds.h"
 
 namespace orlim {
 namespace {

@@ -48,6 +48,14 @@ inline constexpr int kArrangeIcons = 57649;
 // Help
 inline constexpr int kHelpContents = 32885;
 inline constexpr int kAbout = 57664;
+// The staff view's zoom strips: staff step, track height, horizontal scale.
+inline constexpr int kStaffStepUp = 32787;
+inline constexpr int kStaffStepDown = 32788;
+inline constexpr int kTrackHeightUp = 32789;
+inline constexpr int kTrackHeightDown = 32790;
+inline constexpr int kScaleUp = 32792;
+inline constexpr int kScaleDown = 32793;
+inline constexpr int kZoomReset = 32794;
 
 inline constexpr int kRecentFileCount = 4;
 
@@ -64,6 +72,12 @@ inline constexpr int kPlayBar = 283;
 inline constexpr int kAboutDialog = 100;
 inline constexpr int kLevelIcon = 335;
 inline constexpr int kLevelSlider = 96666;
+inline constexpr int kTextPromptDialog = 300;
+inline constexpr int kTextPromptStatic = 1020;
+inline constexpr int kTextPromptEdit = 1018;
+// Child controls of the staff view.
+inline constexpr int kHorizontalScrollBar = 10;
+inline constexpr int kVerticalScrollBar = 11;
 // Status bar panes.
 inline constexpr int kMessagePane = 0;
 inline constexpr int kPositionPane = 59142;

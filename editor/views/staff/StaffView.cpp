@@ -1,0 +1,277 @@
+#include "editor/views/staff/StaffView.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <functional>
+#include <initializer_list>
+
+#include "editor/common/CommandIds.h"
+#include "editor/views/staff/StaffPainter.h"
+#include "engine/include/DuradMessages.h"
+
+namespace orlim::staff {
+namespace {
+
+struct ZoomButton {
+    int command; // 0: a separator
+    const char* tip;
+    bool plus;   // "+" or "-"; the reset shows a dot
+};
+
+// A 9-by-9 button image: a plus, a minus or, for the reset, a square.
+QIcon zoomIcon(int command, bool plus)
+{
+    QPixmap image(9, 9);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    if (command == command::kZoomReset) {
+        painter.drawRect(2, 2, 4, 4);
+    } else {
+        painter.drawLine(1, 4, 7, 4);
+        if (plus)
+            painter.drawLine(4, 1, 4, 7);
+    }
+    return QIcon(image);
+}
+
+QWidget* makeZoomStrip(QWidget* parent, Qt::Orientation orientation, std::initializer_list<ZoomButton> buttons,
+                       const std::function<void(int)>& onCommand)
+{
+    auto* strip = new QWidget(parent);
+    int offset = 0;
+    for (const ZoomButton& button : buttons) {
+        if (button.command == 0) {
+            offset += 6;
+            continue;
+        }
+        auto* tool = new QToolButton(strip);
+        tool->setProperty("resourceId", button.command);
+        tool->setToolTip(button.tip);
+        tool->setIcon(zoomIcon(button.command, button.plus));
+        tool->setIconSize(QSize(9, 9));
+        tool->setAutoRaise(true);
+        tool->setFocusPolicy(Qt::NoFocus);
+        if (orientation == Qt::Vertical) {
+            tool->setGeometry(0, offset, 16, 16);
+        } else {
+            tool->setGeometry(offset, 0, 16, 16);
+        }
+        offset += 16;
+        QObject::connect(tool, &QToolButton::clicked, strip, [onCommand, id = button.command] { onCommand(id); });
+    }
+    return strip;
+}
+
+ScrollCode scrollCode(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return ScrollCode::LineBack;
+    case QAbstractSlider::SliderSingleStepAdd: return ScrollCode::LineForward;
+    case QAbstractSlider::SliderPageStepSub: return ScrollCode::PageBack;
+    case QAbstractSlider::SliderPageStepAdd: return ScrollCode::PageForward;
+    default: return ScrollCode::Other;
+    }
+}
+
+QRect toQRect(const PixelRect& rect)
+{
+    return QRect(rect.left, rect.top, rect.width, rect.height);
+}
+
+} // namespace
+
+std::uint32_t StaffView::playLineTick_ = 0;
+
+StaffView::StaffView(Durad* music, QWidget* parent) : QWidget(parent), music_(music)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::ArrowCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    verticalBar_ = new QScrollBar(Qt::Vertical, this);
+    verticalBar_->setProperty("resourceId", resource::kVerticalScrollBar);
+    horizontalBar_ = new QScrollBar(Qt::Horizontal, this);
+    horizontalBar_->setProperty("resourceId", resource::kHorizontalScrollBar);
+    for (QScrollBar* bar : {verticalBar_, horizontalBar_}) {
+        bar->setPageStep(1);
+        bar->setSingleStep(1);
+        bar->setFocusPolicy(Qt::NoFocus);
+    }
+    connect(verticalBar_, &QAbstractSlider::actionTriggered, this, &StaffView::onVerticalAction);
+    connect(verticalBar_, &QAbstractSlider::sliderReleased, this, [this] {
+        if (const auto track = scrollTracks(ScrollCode::ThumbReleased, firstTrack_, musGetTrackCount(music_),
+                                            verticalBar_->sliderPosition()))
+            repaintAt(firstMeasure_, *track);
+    });
+    connect(horizontalBar_, &QAbstractSlider::actionTriggered, this, &StaffView::onHorizontalAction);
+    connect(horizontalBar_, &QAbstractSlider::sliderReleased, this, [this] {
+        repaintAt(scrollMeasures(ScrollCode::ThumbReleased, firstMeasure_, horizontalBar_->sliderPosition(),
+                                 scene().measureSlots, scene_.geometry.staffLeft, scene_.geometry.staffRight),
+                  firstTrack_);
+    });
+
+    const auto command = [this](int id) { handleCommand(id); };
+    verticalZoom_ = makeZoomStrip(this, Qt::Vertical,
+                                  {{command::kStaffStepUp, "Larger staff", true},
+                                   {command::kStaffStepDown, "Smaller staff", false},
+                                   {0, nullptr, false},
+                                   {command::kTrackHeightUp, "Taller tracks", true},
+                                   {command::kTrackHeightDown, "Lower tracks", false}},
+                                  command);
+    horizontalZoom_ = makeZoomStrip(this, Qt::Horizontal,
+                                    {{command::kScaleUp, "Wider measures", true},
+                                     {command::kScaleDown, "Narrower measures", false},
+                                     {0, nullptr, false},
+                                     {command::kZoomReset, "Reset the zoom", false}},
+                                    command);
+    placeChildren();
+}
+
+bool StaffView::handleCommand(int id)
+{
+    if (!applyZoomCommand(settings_, id))
+        return false;
+    invalidate();
+    return true;
+}
+
+void StaffView::repaintAt(int firstMeasure, int firstTrack)
+{
+    if (firstMeasure >= 0 && firstTrack >= 0) {
+        firstMeasure_ = firstMeasure;
+        firstTrack_ = firstTrack;
+    }
+    invalidate();
+}
+
+std::int64_t StaffView::xOfTick(std::uint32_t tick) const
+{
+    return staff::xOfTick(scene_.measureSlots, settings_.scale, tick, scene_.geometry.staffLeft);
+}
+
+void StaffView::movePlayLine(std::uint32_t tick)
+{
+    playLineTick_ = tick;
+    update();
+}
+
+const StaffScene& StaffView::scene()
+{
+    if (stale_)
+        rebuildPicture();
+    return scene_;
+}
+
+const QImage& StaffView::picture()
+{
+    if (stale_)
+        rebuildPicture();
+    return picture_;
+}
+
+void StaffView::invalidate()
+{
+    stale_ = true;
+    update();
+}
+
+void StaffView::rebuildPicture()
+{
+    stale_ = false;
+    scene_ = buildStaffScene(music_, settings_, firstMeasure_, firstTrack_, width(), height());
+    // The music may have lost tracks since the last paint: the first shown one and the
+    // scroll bar follow.
+    firstTrack_ = scene_.firstTrack;
+    firstMeasure_ = scene_.firstMeasure;
+    {
+        const QSignalBlocker verticalBlock(verticalBar_);
+        verticalBar_->setRange(0, std::max(scene_.trackCount - 1, 0));
+        verticalBar_->setValue(firstTrack_);
+        const QSignalBlocker horizontalBlock(horizontalBar_);
+        horizontalBar_->setRange(0, horizontalScrollMaximum(music_, firstMeasure_));
+        horizontalBar_->setValue(firstMeasure_);
+    }
+    if (picture_.size() != size())
+        picture_ = QImage(size(), QImage::Format_RGB32);
+    QPainter painter(&picture_);
+    paintStaffPicture(painter, scene_.picture);
+}
+
+void StaffView::paintEvent(QPaintEvent*)
+{
+    if (stale_)
+        rebuildPicture();
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture_);
+    const std::int64_t x = xOfTick(playLineTick_);
+    if (x > 0 && x <= width())
+        drawPlayLine(painter, static_cast<int>(x), scene_.geometry.staffBottom);
+}
+
+void StaffView::resizeEvent(QResizeEvent*)
+{
+    placeChildren();
+    invalidate();
+}
+
+void StaffView::placeChildren()
+{
+    const StaffGeometry geometry = windowGeometry({0, 0, width(), height()});
+    verticalBar_->setGeometry(toQRect(geometry.verticalScrollBar));
+    verticalZoom_->setGeometry(toQRect(geometry.verticalZoomStrip));
+    horizontalBar_->setGeometry(toQRect(geometry.horizontalScrollBar));
+    horizontalZoom_->setGeometry(toQRect(geometry.horizontalZoomStrip));
+}
+
+void StaffView::onVerticalAction(int action)
+{
+    const ScrollCode code = scrollCode(action);
+    if (code == ScrollCode::Other)
+        return;
+    const auto track = scrollTracks(code, firstTrack_, musGetTrackCount(music_), firstTrack_);
+    verticalBar_->setSliderPosition(track.value_or(firstTrack_));
+    if (track)
+        repaintAt(firstMeasure_, *track);
+}
+
+void StaffView::onHorizontalAction(int action)
+{
+    const ScrollCode code = scrollCode(action);
+    if (code == ScrollCode::Other)
+        return;
+    const StaffScene& laidOut = scene();
+    const int measure = scrollMeasures(code, firstMeasure_, firstMeasure_, laidOut.measureSlots,
+                                       laidOut.geometry.staffLeft, laidOut.geometry.staffRight);
+    if (measure > horizontalBar_->maximum())
+        horizontalBar_->setMaximum(measure + 20);
+    horizontalBar_->setSliderPosition(measure);
+    repaintAt(measure, firstTrack_);
+}
+
+void StaffView::followPlayback(int measure, std::uint32_t tick)
+{
+    if (!synchronise_ || !hasFocus())
+        return;
+    const StaffScene& laidOut = scene();
+    const bool inView = !laidOut.measureSlots.empty() && tick >= laidOut.measureSlots.front().start &&
+                        tick < laidOut.measureSlots.back().start;
+    if (!inView)
+        repaintAt(measure, firstTrack_);
+    movePlayLine(tick);
+}
+
+std::intptr_t StaffView::onMusMessage(std::uint32_t msg, WParam wParam, LParam lParam)
+{
+    switch (msg) {
+    case WM_MUS_LOADED: repaintAt(0, 0); break;
+    case WM_MUS_CHANGED: invalidate(); break;
+    case WM_MUS_POSITION: followPlayback(static_cast<int>(wParam), static_cast<std::uint32_t>(lParam)); break;
+    default: break;
+    }
+    return 0;
+}
+
+} // namespace orlim::staff
