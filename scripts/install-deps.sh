@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are missing.
-# Usage: scripts/install-deps.sh [--bench]   (--bench adds the comparison peer and
-#        real MIDI songs to compare on)
+# Usage: scripts/install-deps.sh [--bench]   (--bench adds the comparison peer)
 set -euo pipefail
 
 packages=(
@@ -11,9 +10,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     timgm6mb-soundfont
+    openttd-openmsx
 )
 if [[ "${1:-}" == "--bench" ]]; then
-    packages+=(fluidsynth time openttd-openmsx)
+    packages+=(fluidsynth time)
 fi
 
 missing=()

@@ -12,6 +12,8 @@
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "plugin-api/Entries.h"
+#include "plugin-api/Record.h"
 
 #include <algorithm>
 #include <array>
@@ -133,8 +135,25 @@ struct ChannelState {
     int bendSensitivity = 200;
     int volume = 127;
     bool drums = false;
+    // A program change or the first note has decided the channel's sound.
+    bool programmed = false;
+    // The track's source at 0 stands in for a program the file never sent.
+    bool defaultSource = false;
     std::vector<BendEvent> bends;
 };
+
+// A key signature of the whole piece, given to every track.
+struct PieceKey {
+    bool atStart;
+    std::uint32_t position;
+    int sharps;
+};
+
+// Where a note starts, in 1/240 tick, so that notes of one position order by delay.
+std::uint64_t startOf(const Note& note)
+{
+    return static_cast<std::uint64_t>(note.position) * 240 + note.delay;
+}
 
 class MidiImporter {
 public:
@@ -159,6 +178,9 @@ private:
     void panStep(int x);
     void endOpenNotes();
     void programChange(int channel, int program);
+    void giveDefaultSource(int channel);
+    void addTracksUpTo(int channel);
+    void applyPieceKey(int track, const PieceKey& key);
     void pitchBend(int channel, int value);
     void tempoEvent(std::uint32_t microseconds);
     void timeSignature(int numerator, int exponent);
@@ -182,6 +204,10 @@ private:
     int rpnLsb_ = 0xFFFF;
     std::array<ChannelState, kChannels> channels_;
     double time_ = 0;
+    std::vector<PieceKey> pieceKeys_;
+    // Clefs placed by a key of the whole piece; a track's own key at the same
+    // position takes their place.
+    std::vector<std::pair<int, std::uint32_t>> pieceClefs_; // track, position
 
     // Notes arrive mostly in time order, chords in any order of pitch: each track's
     // search for a new note's place starts after the note added last, or after one
@@ -198,8 +224,10 @@ private:
     {
         return hint && (hint->position < note.position || (hint->position == note.position && hint->pitch < note.pitch));
     }
-    // The open notes of one track and key, by position; those before `first` are
-    // closed. Empty until the key first sounds, so an import allocates for what it uses.
+    // The open notes of one track and key, by start; those before `first` are closed.
+    // Being open is membership here, never a duration of 0: a note closed within the
+    // tick it started in has that duration too. Empty until the key first sounds, so
+    // an import allocates for what it uses.
     struct OpenNotes {
         std::vector<Note*> notes;
         std::size_t first = 0;
@@ -216,18 +244,27 @@ private:
         void insert(Note* note)
         {
             const auto from = notes.begin() + static_cast<std::ptrdiff_t>(first);
-            notes.insert(std::upper_bound(from, notes.end(), note->position,
-                                          [](std::uint32_t position, const Note* n) { return position < n->position; }),
+            notes.insert(std::upper_bound(from, notes.end(), startOf(*note),
+                                          [](std::uint64_t start, const Note* n) { return start < startOf(*n); }),
                          note);
         }
-        // Drops the notes closed meanwhile and restores the order of moved ones.
+        bool contains(const Note* note) const
+        {
+            return std::find(notes.begin() + static_cast<std::ptrdiff_t>(first), notes.end(), note) != notes.end();
+        }
+        void close(const Note* note)
+        {
+            const auto at = std::find(notes.begin() + static_cast<std::ptrdiff_t>(first), notes.end(), note);
+            if (at != notes.end())
+                notes.erase(at);
+        }
+        // Drops the closed notes from the front and restores the order of moved ones.
         void tidy()
         {
             notes.erase(notes.begin(), notes.begin() + static_cast<std::ptrdiff_t>(first));
             first = 0;
-            std::erase_if(notes, [](const Note* note) { return note->duration != 0; });
             std::stable_sort(notes.begin(), notes.end(),
-                             [](const Note* a, const Note* b) { return a->position < b->position; });
+                             [](const Note* a, const Note* b) { return startOf(*a) < startOf(*b); });
         }
     };
     OpenNotes& openNotes(int track, int key)
@@ -359,11 +396,7 @@ std::optional<ImportError> MidiImporter::channelMessage(ChunkCursor& cursor, std
     }
 
     current_ = channel;
-    if (trackCount(durad_) <= channel) {
-        ListAppender<Track> appender(durad_.tracks);
-        while (trackCount(durad_) <= channel)
-            appender.add(new Track);
-    }
+    addTracksUpTo(channel);
 
     switch (kind) {
     case 0x90:
@@ -390,11 +423,28 @@ std::optional<ImportError> MidiImporter::channelMessage(ChunkCursor& cursor, std
     return std::nullopt;
 }
 
+void MidiImporter::addTracksUpTo(int channel)
+{
+    const int before = trackCount(durad_);
+    if (before > channel)
+        return;
+    {
+        ListAppender<Track> appender(durad_.tracks);
+        for (int index = before; index <= channel; ++index)
+            appender.add(new Track);
+    }
+    for (int index = before; index <= channel; ++index)
+        for (const PieceKey& key : pieceKeys_)
+            applyPieceKey(index, key);
+}
+
 void MidiImporter::noteOn(int key, int velocity)
 {
     Track* track = currentTrack();
     if (!track)
         return;
+    if (!channels_[static_cast<std::size_t>(current_)].programmed)
+        giveDefaultSource(current_);
     auto* note = new Note;
     note->position = tick();
     note->delay = static_cast<std::uint8_t>((time_ - tick()) * 240);
@@ -423,12 +473,15 @@ void MidiImporter::noteOff(int key)
     if (!currentTrack())
         return;
     OpenNotes& open = openNotes(current_, key);
-    if (open.empty() || open.front()->position >= time_)
+    if (open.empty())
         return;
     Note* note = open.front();
-    note->duration = clampDuration(time_ - (note->position + note->delay / 240.0));
-    if (note->duration != 0)
-        open.popFront();
+    const double start = note->position + note->delay / 240.0;
+    if (start > time_)
+        return;
+    // Closed even when the truncated duration is 0; post-processing gives it a length.
+    note->duration = clampDuration(time_ - start);
+    open.popFront();
 }
 
 void MidiImporter::controller(int channel, int number, int value)
@@ -525,9 +578,12 @@ void MidiImporter::endOpenNotes()
     static constexpr std::pair<int, int> kRounded[] = {{5, 4},   {7, 8},   {9, 8},   {11, 12},
                                                        {13, 12}, {15, 16}, {17, 16}, {23, 24},
                                                        {25, 24}, {31, 32}, {33, 32}};
-    for (Track* track = durad_.tracks; track; track = track->next) {
+    int index = 0;
+    for (Track* track = durad_.tracks; track && index < kChannels; track = track->next, ++index) {
         for (Note* note = track->notes; note && note->position < time_; note = note->next) {
-            if (note->duration == 0) {
+            OpenNotes& open = openNotes(index, note->pitch);
+            if (open.contains(note)) {
+                open.close(note);
                 const double sounding = time_ - (note->position + note->delay / 240.0);
                 note->duration = clampDuration(sounding);
                 note->legato = 1000;
@@ -555,12 +611,41 @@ void MidiImporter::endOpenNotes()
 
 void MidiImporter::programChange(int channel, int program)
 {
+    ChannelState& state = channels_[static_cast<std::size_t>(channel)];
+    state.programmed = true;
     if (channel == kDrumChannel) {
         program = kDrumSlot;
-        channels_[kDrumChannel].drums = true;
+        state.drums = true;
     }
-    if (const auto record = lookUpPresetRecord(presetPath_, program))
-        insertSource(durad_, current_, record->data());
+    const auto record = lookUpPresetRecord(presetPath_, program);
+    if (!record)
+        return;
+    // The program the file sends replaces the stand-in at the same start.
+    Track* track = currentTrack();
+    if (state.defaultSource && track && track->sources &&
+        track->sources->start() == readField<std::uint32_t>(record->data(), SourceEntryOffset::start)) {
+        deleteSource(durad_, current_, 0);
+        state.defaultSource = false;
+    }
+    insertSource(durad_, current_, record->data());
+}
+
+// A channel that plays before any program change sounds as General MIDI players
+// make it sound: the drum kit on the percussion channel, program 0 elsewhere.
+void MidiImporter::giveDefaultSource(int channel)
+{
+    ChannelState& state = channels_[static_cast<std::size_t>(channel)];
+    state.programmed = true;
+    int program = 0;
+    if (channel == kDrumChannel) {
+        program = kDrumSlot;
+        state.drums = true;
+    }
+    auto record = lookUpPresetRecord(presetPath_, program);
+    if (!record)
+        return;
+    writeField<std::uint32_t>(record->data(), SourceEntryOffset::start, 0);
+    state.defaultSource = insertSource(durad_, channel, record->data()) != 0;
 }
 
 void MidiImporter::pitchBend(int channel, int value)
@@ -670,13 +755,46 @@ void MidiImporter::keySignature(int sharps)
 {
     if (sharps < -7 || sharps > 7)
         return;
+    // Outside any track (a format 0 file, the first chunk of a format 1 file) the key
+    // is the piece's: every track has it, also those made later.
+    if (current_ == -1) {
+        const PieceKey key{time_ < 1, tick(), sharps};
+        pieceKeys_.push_back(key);
+        for (int index = 0; index < trackCount(durad_); ++index)
+            applyPieceKey(index, key);
+        return;
+    }
     Track* track = currentTrack();
     if (!track)
         return;
-    if (time_ < 1)
+    if (time_ < 1) {
         clefInForce(*track, 0)->key = static_cast<std::int8_t>(sharps);
-    else
-        insertClef(durad_, current_, tick(), 0, sharps);
+        return;
+    }
+    // A track's own key wins over the piece's at the same position.
+    Clef* inForce = clefInForce(*track, tick());
+    const auto piece = std::find(pieceClefs_.begin(), pieceClefs_.end(), std::pair{current_, tick()});
+    if (inForce && inForce->position == tick() && piece != pieceClefs_.end()) {
+        inForce->key = static_cast<std::int8_t>(sharps);
+        pieceClefs_.erase(piece);
+        return;
+    }
+    insertClef(durad_, current_, tick(), 0, sharps);
+}
+
+void MidiImporter::applyPieceKey(int index, const PieceKey& key)
+{
+    Track* track = trackAt(durad_, index);
+    if (!track)
+        return;
+    Clef* inForce = clefInForce(*track, key.atStart ? 0 : key.position);
+    if (key.atStart) {
+        inForce->key = static_cast<std::int8_t>(key.sharps);
+        return;
+    }
+    // Each track keeps its clef kind.
+    if (insertClef(durad_, index, key.position, inForce->clef, key.sharps))
+        pieceClefs_.emplace_back(index, key.position);
 }
 
 void MidiImporter::postProcess()
@@ -684,10 +802,16 @@ void MidiImporter::postProcess()
     int index = 0;
     for (Track* track = durad_.tracks; track && index < kChannels; track = track->next, ++index) {
         ChannelState& state = channels_[static_cast<std::size_t>(index)];
-        if (state.drums)
+        if (state.drums) {
             for (Note* note = track->notes; note; note = note->next)
                 if (note->duration > 64 || note->duration == 0)
                     note->duration = 32;
+        } else {
+            // A note whose off came within the tick it started in still sounds.
+            for (Note* note = track->notes; note; note = note->next)
+                if (note->duration == 0 && !openNotes(index, note->pitch).contains(note))
+                    note->duration = 1;
+        }
 
         if (state.bends.empty())
             continue;

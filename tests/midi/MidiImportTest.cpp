@@ -201,6 +201,120 @@ TEST_F(MidiImportTest, NotesOfOneChannelFromSeveralChunksAndOverlappingKeysKeepT
                          {0, 55, 16}, {0, 62, 8}, {8, 60, 8}, {64, 60, 32}, {80, 60, 32}}));
 }
 
+using NoteList = std::vector<std::tuple<std::uint32_t, int, int>>; // position, pitch, duration
+
+NoteList notesOf(const Track* track)
+{
+    NoteList notes;
+    for (const Note* note = track ? track->notes : nullptr; note; note = note->next)
+        notes.emplace_back(note->position, note->pitch, note->duration);
+    return notes;
+}
+
+TEST_F(MidiImportTest, ANoteOffEndsTheEarliestNoteOfItsKeyThatIsStillOpen)
+{
+    struct Case {
+        const char* name;
+        int division; // 32: one file tick is one model tick
+        MidiTrack events;
+        NoteList notes;
+    };
+    const Case cases[] = {
+        {"on and off in one tick, then the key again", 32,
+         MidiTrack().noteOn(10, 0, 60).noteOff(0, 0, 60).noteOn(10, 0, 60).noteOff(10, 0, 60),
+         {{10, 60, 1}, {20, 60, 10}}},
+        {"on and off half a tick apart, then the key again", 64,
+         MidiTrack().noteOn(21, 0, 60).noteOff(1, 0, 60).noteOn(18, 0, 60).noteOff(20, 0, 60),
+         {{10, 60, 1}, {20, 60, 10}}},
+        {"two overlapping notes of one key", 32,
+         MidiTrack().noteOn(0, 0, 60).noteOn(8, 0, 60).noteOff(8, 0, 60).noteOff(16, 0, 60),
+         {{0, 60, 16}, {8, 60, 24}}},
+        {"a retrigger at the tick of the previous off", 32,
+         MidiTrack().noteOn(0, 0, 60).noteOff(16, 0, 60).noteOn(0, 0, 60).noteOff(0, 0, 60).noteOn(16, 0, 60)
+             .noteOff(16, 0, 60),
+         {{0, 60, 16}, {16, 60, 1}, {32, 60, 16}}},
+        {"all notes off ends only the note still open", 32,
+         MidiTrack().noteOn(0, 0, 60).noteOff(0, 0, 60).noteOn(8, 0, 60).controller(8, 0, 123, 0),
+         {{0, 60, 1}, {8, 60, 8}}},
+        {"a drum note ended in its tick keeps the drum length", 32,
+         MidiTrack().noteOn(10, 9, 36).noteOff(0, 9, 36).noteOn(10, 9, 36).noteOff(10, 9, 36),
+         {{10, 36, 32}, {20, 36, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MidiTrack track = c.events;
+        ASSERT_TRUE(import(midiFile(0, c.division, {track.end()})));
+        EXPECT_EQ(notesOf(trackWithPitch(std::get<1>(c.notes.front()))), c.notes);
+    }
+}
+
+TEST_F(MidiImportTest, AChannelThatPlaysBeforeAnyProgramGetsTheGeneralMidiDefault)
+{
+    MidiTrack track;
+    track.noteOn(0, 9, 36).noteOn(0, 2, 60).noteOff(100, 9, 36).noteOff(0, 2, 60);
+    // A program sent after the first notes takes the default's place.
+    track.noteOn(0, 3, 62).event(8, {0xC3, 5}).noteOff(8, 3, 62);
+    // A program sent first leaves no room for a default.
+    track.event(0, {0xC4, 7}).noteOn(0, 4, 64).noteOff(16, 4, 64).end();
+    ASSERT_TRUE(import(midiFile(0, 32, {track})));
+    const struct {
+        int pitch;
+        int slot;
+        int duration;
+    } expected[] = {{36, 128, 32}, {60, 0, 100}, {62, 5, 16}, {64, 7, 16}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.pitch);
+        const Track* owner = trackWithPitch(e.pitch);
+        ASSERT_NE(owner, nullptr);
+        ASSERT_EQ(listCount(owner->sources), 1);
+        EXPECT_EQ(owner->sources->start(), 0u);
+        EXPECT_EQ(owner->sources->entry.data()[76], e.slot);
+        EXPECT_EQ(noteWithPitch(e.pitch)->duration, e.duration);
+    }
+    EXPECT_TRUE(boxes_.texts().empty());
+}
+
+TEST_F(MidiImportTest, AKeyOutsideTheTracksIsTheKeyOfEveryTrack)
+{
+    struct ClefKey {
+        std::uint32_t position;
+        int key;
+        bool operator==(const ClefKey&) const = default;
+    };
+    const auto keysOf = [](const Track* track) {
+        std::vector<ClefKey> keys;
+        for (const Clef* clef = track ? track->clefs : nullptr; clef; clef = clef->next)
+            keys.push_back({clef->position, clef->key});
+        return keys;
+    };
+    {
+        SCOPED_TRACE("format 1, first chunk");
+        MidiTrack conductor;
+        conductor.meta(0, 0x59, std::string{1, 0}).meta(64, 0x59, std::string{2, 0}).end();
+        MidiTrack melody;
+        melody.noteOn(0, 0, 72).noteOff(128, 0, 72).end();
+        // The track's own keys win at their positions.
+        MidiTrack bass;
+        bass.meta(0, 0x59, std::string{'\xFD', 0}).meta(64, 0x59, std::string{'\xFE', 0}).noteOn(0, 1, 40)
+            .noteOff(64, 1, 40).end();
+        ASSERT_TRUE(import(midiFile(1, 32, {conductor, melody, bass})));
+        EXPECT_EQ(keysOf(trackWithPitch(72)), (std::vector<ClefKey>{{0, 1}, {64, 2}}));
+        EXPECT_EQ(keysOf(trackWithPitch(40)), (std::vector<ClefKey>{{0, -3}, {64, -2}}));
+    }
+    {
+        SCOPED_TRACE("format 0");
+        MidiTrack track;
+        track.meta(0, 0x59, std::string{'\xFE', 0}).noteOn(0, 0, 72).meta(64, 0x59, std::string{1, 0});
+        // Channel 3's track is made after both keys.
+        track.noteOn(0, 3, 40).noteOff(64, 0, 72).noteOff(0, 3, 40).end();
+        ASSERT_TRUE(import(midiFile(0, 32, {track})));
+        for (int pitch : {72, 40}) {
+            SCOPED_TRACE(pitch);
+            EXPECT_EQ(keysOf(trackWithPitch(pitch)), (std::vector<ClefKey>{{0, -2}, {64, 1}}));
+        }
+    }
+}
+
 TEST_F(MidiImportTest, PitchBendFollowsTheBendRange)
 {
     struct Case {
