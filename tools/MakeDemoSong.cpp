@@ -1,9 +1,11 @@
-// orlim-make-demo OUTPUT.mid [REPEATS]
+// orlim-make-demo OUTPUT.mid [REPEATS | --notes COUNT]
 //
 // Writes a short General MIDI song of the project's own: eight bars in C major with
 // a piano, a bass, strings, a flute melody and drums, one instrument per channel,
-// played REPEATS times (default 1; 12 make about three minutes). The README's run
-// command renders it, the renderer's end-to-end test and the benchmarks use it.
+// played REPEATS times (default 1; 12 make about three minutes), or for as many bars
+// as hold at least COUNT notes (32 a bar; 40000 makes the benchmarks' large song).
+// The README's run command renders it, the renderer's end-to-end test and the
+// benchmarks use it.
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +19,8 @@ namespace {
 constexpr int kTicksPerQuarter = 96;
 constexpr int kBar = 4 * kTicksPerQuarter;
 constexpr int kBarsPerRound = 8;
+constexpr int kNotesPerBar = 32;
+constexpr int kClosingNotes = 4;
 
 struct Event {
     int time;
@@ -85,14 +89,31 @@ constexpr int kMelody[] = {72, 74, 76, 79, 76, 74, 72, 69, 72, 71, 67, 69, 71, 7
 
 } // namespace
 
+// The number of bars the command line asks for, or 0 when it is not understood.
+int barsAskedFor(int argc, char** argv)
+{
+    if (argc == 2)
+        return kBarsPerRound;
+    if (argc == 3) {
+        const int repeats = std::atoi(argv[2]);
+        return repeats >= 1 && repeats <= 1000 ? kBarsPerRound * repeats : 0;
+    }
+    if (argc == 4 && std::string(argv[2]) == "--notes") {
+        const long notes = std::atol(argv[3]);
+        if (notes < 1 || notes > 1000000)
+            return 0;
+        return static_cast<int>(std::max(1L, (notes - kClosingNotes + kNotesPerBar - 1) / kNotesPerBar));
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
-    const int repeats = argc == 3 ? std::atoi(argv[2]) : 1;
-    if (argc < 2 || argc > 3 || repeats < 1 || repeats > 1000) {
-        std::fprintf(stderr, "usage: orlim-make-demo OUTPUT.mid [REPEATS 1..1000]\n");
+    const int bars = barsAskedFor(argc, argv);
+    if (bars == 0) {
+        std::fprintf(stderr, "usage: orlim-make-demo OUTPUT.mid [REPEATS 1..1000 | --notes 1..1000000]\n");
         return 2;
     }
-    const int bars = kBarsPerRound * repeats;
     Track conductor;
     conductor.meta(0, 0x03, "Orlim Durad demo");
     conductor.meta(0, 0x51, Track::bigEndian(500000, 3)); // 120 quarter notes a minute
