@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are missing.
-# Usage: scripts/install-deps.sh [--bench]   (--bench adds the comparison peer)
+# Usage: scripts/install-deps.sh [--bench]   (--bench adds the comparison peers and
+#        what it takes to look at the editor under a virtual X server)
 set -euo pipefail
 
 packages=(
@@ -11,9 +12,10 @@ packages=(
     clang libclang-rt-14-dev
     timgm6mb-soundfont
     openttd-openmsx
+    lilypond-fonts fonts-dejavu-core fonts-liberation
 )
 if [[ "${1:-}" == "--bench" ]]; then
-    packages+=(fluidsynth time)
+    packages+=(fluidsynth time musescore3 xvfb xdotool imagemagick)
 fi
 
 missing=()
