@@ -56,6 +56,25 @@ inline constexpr int kTrackHeightDown = 32790;
 inline constexpr int kScaleUp = 32792;
 inline constexpr int kScaleDown = 32793;
 inline constexpr int kZoomReset = 32794;
+// The staff frame's "Staff Tools": tools, operations, note durations, grid, following.
+inline constexpr int kAddTrack = 32830;
+inline constexpr int kInsertNoteTool = 32826;
+inline constexpr int kInsertClefTool = 32824;
+inline constexpr int kSetBeatTool = 32825;
+inline constexpr int kSelectTool = 32858;
+inline constexpr int kMoveOperation = 32822;
+inline constexpr int kDeleteOperation = 32866;
+inline constexpr int kSharpOperation = 32778;
+inline constexpr int kFlatOperation = 32779;
+inline constexpr int kDotOperation = 32780;
+inline constexpr int kWholeNote = 32771; // to 32777, the 64th note
+inline constexpr int kSixtyFourthNote = 32777;
+inline constexpr int kResolution8 = 32834;
+inline constexpr int kResolution16 = 32835;
+inline constexpr int kResolution32 = 32836;
+inline constexpr int kResolution64 = 32785;
+inline constexpr int kResolution128 = 32831;
+inline constexpr int kSynchronize = 32832;
 
 inline constexpr int kRecentFileCount = 4;
 
@@ -75,6 +94,8 @@ inline constexpr int kLevelSlider = 96666;
 inline constexpr int kTextPromptDialog = 300;
 inline constexpr int kTextPromptStatic = 1020;
 inline constexpr int kTextPromptEdit = 1018;
+inline constexpr int kClefDialog = 301;
+inline constexpr int kBeatDialog = 302;
 // Child controls of the staff view.
 inline constexpr int kHorizontalScrollBar = 10;
 inline constexpr int kVerticalScrollBar = 11;

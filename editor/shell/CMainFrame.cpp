@@ -91,7 +91,10 @@ CMainFrame::CMainFrame()
     setWindowIcon(resourceIcon(resource::kMainFrame));
     mdiArea_ = new QMdiArea;
     setCentralWidget(mdiArea_);
-    connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { updateMenus(); });
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] {
+        updateMenus();
+        updateEditCommands();
+    });
 
     createMenus();
     createToolBars();
@@ -165,6 +168,7 @@ void CMainFrame::createMenus()
     };
     for (QAction* action : clipboard)
         action->setEnabled(false);
+    connect(editMenu_, &QMenu::aboutToShow, this, [this] { updateEditCommands(); });
     editMenu_->addSeparator();
     addCommand(editMenu_, kDuradInformation, "Durad Infomatin")->setEnabled(false);
 
@@ -258,7 +262,8 @@ void CMainFrame::createStatusBar()
 
 void CMainFrame::createChildFrames()
 {
-    staffChild_ = new CStaffFrame(music_);
+    staffChild_ = new CStaffFrame(music_, [this](int id) { onViewCommand(staffChild_->editorView(), id); });
+    staffChild_->editorView()->setCommandStateListener([this] { updateEditCommands(); });
     soundChild_ = new CSoundFrame;
     studioChild_ = new CStudioFrame;
     // Cascaded as a new MDI child would be, each a step below and right of the last.
@@ -308,6 +313,14 @@ void CMainFrame::updateRecentFileMenu()
         fileMenu_->insertAction(recentFilesEnd_, action);
         recentFileActions_ << action;
     }
+}
+
+// Cut, Copy, Paste and Delete follow what the active view can do now.
+void CMainFrame::updateEditCommands()
+{
+    EditorView* view = activeView(mdiArea_);
+    for (const int id : {kCut, kCopy, kPaste, kDelete})
+        actions_[id]->setEnabled(view && view->isCommandEnabled(id));
 }
 
 QAction* CMainFrame::commandAction(int id) const
@@ -366,10 +379,20 @@ void CMainFrame::onCommand(int id)
     default:
         if (id >= kRecentFile1 && id < kRecentFile1 + kRecentFileCount)
             openRecentFile(id - kRecentFile1);
-        else if (EditorView* view = activeView(mdiArea_))
-            view->handleCommand(id);
+        else
+            onViewCommand(activeView(mdiArea_), id);
         break;
     }
+}
+
+void CMainFrame::onViewCommand(EditorView* view, int id)
+{
+    if (isMusicPlaying() && !passesWhilePlaying(id)) {
+        messageBox(window(), kStopFirst);
+        return;
+    }
+    if (view)
+        view->handleCommand(id);
 }
 
 bool CMainFrame::refusedWhilePlaying()
@@ -535,9 +558,9 @@ void CMainFrame::helpContents()
 
 void CMainFrame::focusActiveView()
 {
-    QMdiSubWindow* child = mdiArea_->activeSubWindow();
-    if (child && child->widget())
-        child->widget()->setFocus();
+    auto* child = dynamic_cast<CChildFrame*>(mdiArea_->activeSubWindow());
+    if (child && child->view())
+        child->view()->setFocus();
     else
         setFocus();
 }

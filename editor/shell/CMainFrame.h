@@ -26,6 +26,7 @@ namespace orlim {
 
 class CChildFrame;
 class CPlayBar;
+class EditorView;
 
 class CMainFrame final : public QMainWindow {
 public:
@@ -51,6 +52,8 @@ public:
 
     // The entry of every menu, shortcut and tool-bar command.
     void onCommand(int id);
+    // A command for one view, refused like the others while music plays.
+    void onViewCommand(EditorView* view, int id);
     // The action of a menu or shortcut command, or null.
     QAction* commandAction(int id) const;
 
@@ -96,6 +99,7 @@ private:
     void createToolBars();
     void createStatusBar();
     void updateMenus();
+    void updateEditCommands();
     void updateRecentFileMenu();
 
     // Document commands.

@@ -5,6 +5,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <functional>
+
+#include "platform/qt/QtWindow.h"
+
+class QToolBar;
+
 struct Durad;
 
 namespace orlim {
@@ -14,19 +20,39 @@ class EditorView;
 class CChildFrame : public QMdiSubWindow {
 public:
     // A frame from its resource: the number gives its small icon and is kept as the
-    // frame's resourceId; `view` becomes its widget.
-    CChildFrame(int resourceId, const QString& title, QWidget* view);
+    // frame's resourceId. The view fills the frame, under the frame's tool bar when it
+    // has one.
+    CChildFrame(int resourceId, const QString& title, QWidget* view, QToolBar* tools = nullptr);
+
+    QWidget* view() const { return view_; }
+    // The view's commands, or null for a frame without a view yet.
+    EditorView* editorView() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     // A frame that gains the focus clears the position pane and hands the focus on to
     // its view.
     void focusInEvent(QFocusEvent* event) override;
+
+private:
+    QWidget* view_;
 };
 
+// The staff frame with its "Staff Tools": every button's command goes to `onCommand`,
+// which hands it to the frame's view; the buttons of a group check like radio buttons.
 class CStaffFrame final : public CChildFrame {
 public:
-    explicit CStaffFrame(Durad* music);
+    CStaffFrame(Durad* music, std::function<void(int)> onCommand);
+
+    QToolBar* toolBar() const { return tools_; }
+    // The tool bar's button of a command, or null.
+    QAction* toolAction(int id) const;
+
+private:
+    std::intptr_t onMusMessage(std::uint32_t msg, WParam wParam, LParam lParam);
+
+    QToolBar* tools_;
+    QtWindow window_{this, [this](std::uint32_t m, WParam w, LParam l) { return onMusMessage(m, w, l); }};
 };
 
 class CSoundFrame final : public CChildFrame {

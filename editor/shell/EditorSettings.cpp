@@ -39,12 +39,6 @@ void writeLibraryPath(std::string_view key, std::string_view folderName)
 
 } // namespace
 
-const SettingsProfile& editorSettings()
-{
-    static const SettingsProfile profile(kEditorApplication);
-    return profile;
-}
-
 std::string appendFileName(std::string_view folder, std::string_view name)
 {
     std::string path(folder);

@@ -7,16 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "editor/common/PlayerSettings.h"
 #include "platform/Settings.h"
 
 namespace orlim {
-
-// "Orlim Durad" is the company key and "Orlim" the application, so every section
-// lies under the user hive's "Software\Orlim Durad\Orlim".
-inline constexpr std::string_view kEditorApplication = "Orlim";
-
-// The editor's settings.
-const SettingsProfile& editorSettings();
 
 // `folder` and `name` joined with one "/" (none added when the folder ends in one).
 std::string appendFileName(std::string_view folder, std::string_view name);

@@ -92,16 +92,7 @@ void CMainFrame::rebuildRequestFlags()
 
 void CMainFrame::fillFormat(const char* rateEntry, int rateFallback)
 {
-    const auto channels = static_cast<std::uint16_t>(editorSettings().getInt("PLAYER", "CHANNELS", 2));
-    const auto rate = static_cast<std::uint32_t>(editorSettings().getInt("PLAYER", rateEntry, rateFallback));
-    WaveFormat& format = playRequest_.format;
-    format.formatTag = 1;
-    format.channels = channels;
-    format.samplesPerSec = rate;
-    format.bitsPerSample = 16;
-    format.blockAlign = static_cast<std::uint16_t>(channels * 2);
-    format.avgBytesPerSec = format.blockAlign * rate;
-    format.extraSize = 0;
+    playRequest_.format = playerWaveFormat(rateEntry, rateFallback);
 }
 
 void CMainFrame::play()

@@ -25,7 +25,7 @@ protected:
         EditorTest::SetUp();
         showChildFrame(frame->staffChild());
         frame->staffChild()->resize(900, 600);
-        view = dynamic_cast<StaffView*>(frame->staffChild()->widget());
+        view = dynamic_cast<StaffView*>(frame->staffChild()->view());
         ASSERT_NE(view, nullptr);
     }
 
@@ -99,7 +99,7 @@ TEST_F(StaffViewTest, FollowingPlaybackScrollsToAPositionOutOfView)
 {
     addLongNote();
     view->setFocus();
-    view->setSynchronise(true);
+    view->handleCommand(command::kSynchronize);
     QApplication::processEvents();
     ASSERT_TRUE(view->hasFocus());
     sendToDescendants(frame, WM_MUS_POSITION, 0, 40);
@@ -109,7 +109,7 @@ TEST_F(StaffViewTest, FollowingPlaybackScrollsToAPositionOutOfView)
     EXPECT_EQ(view->firstMeasure(), 30);
     EXPECT_EQ(StaffView::playLineTick(), 30u * 128 + 5);
 
-    view->setSynchronise(false);
+    view->handleCommand(command::kSynchronize);
     sendToDescendants(frame, WM_MUS_POSITION, 2, 300);
     EXPECT_EQ(view->firstMeasure(), 30);
 }

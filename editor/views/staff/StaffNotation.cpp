@@ -194,6 +194,15 @@ Spelling spell(int pitch, int key)
     return result;
 }
 
+std::array<int, 7> keyAdjustments(int key)
+{
+    const std::array<int, kDegrees> keyed = keyedSemitones(std::clamp(key, -7, 7));
+    std::array<int, 7> adjustments{};
+    for (std::size_t i = 0; i < adjustments.size(); ++i)
+        adjustments[i] = keyed[i + 1] - kNaturals[i + 1];
+    return adjustments;
+}
+
 int accidentalFor(const Spelling& spelling, int key, int previous)
 {
     const int pc = spelling.pitchClass;
@@ -331,6 +340,7 @@ std::vector<StaffEntry> prepareMeasureList(const MeasureNote* notes, int count, 
         e.time = note.time;
         e.pitch = note.pitch / 100;
         e.length = note.length;
+        e.pieceLength = note.length;
         e.kind = note.kind & (kGlide | kTiedIn | kTiedOver);
         e.x = static_cast<std::int32_t>((std::int64_t{note.time} - measureStart) * scale);
         if (e.is(kGlide))

@@ -4,6 +4,7 @@
 // (value, dot), which notes form chords, share a stem direction or a beam, and which
 // heads of a second move aside. The staff scene draws the result.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -37,6 +38,7 @@ struct StaffEntry {
     std::int32_t y = 0;      // pixels below the staff's centre line
     std::int32_t group = 0;  // stem group; positive stem up, negative down, 0 none
     std::int32_t kind = 0;   // entry:: bits
+    std::int32_t pieceLength = 0; // ticks of the note inside this measure, as delivered
 
     bool is(int bits) const { return (kind & bits) != 0; }
 };
@@ -57,6 +59,9 @@ struct Spelling {
 // Spells `pitch` in the key of `key` sharps (> 0) or flats (< 0); keys beyond seven
 // count as seven.
 Spelling spell(int pitch, int key);
+
+// What the key adds to each degree C, D, E, F, G, A, B: +1 sharp, -1 flat, 0.
+std::array<int, 7> keyAdjustments(int key);
 
 // The accidental an entry needs after `previous` (the accidental last written at its
 // staff position in this measure, 0 for none): one of entry::kNatural, kSharp, kFlat,

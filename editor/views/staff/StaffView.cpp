@@ -1,5 +1,6 @@
 #include "editor/views/staff/StaffView.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolButton>
@@ -132,10 +133,40 @@ StaffView::StaffView(Durad* music, QWidget* parent) : QWidget(parent), music_(mu
 
 bool StaffView::handleCommand(int id)
 {
-    if (!applyZoomCommand(settings_, id))
+    if (applyZoomCommand(settings_, id)) {
+        invalidate();
+        return true;
+    }
+    // The edit state lives in the input part; edits are refused while music plays.
+    if (musIsPlaying() && id != command::kSynchronize)
         return false;
+    const bool handled = input_.handleCommand(id);
+    if (handled)
+        commandStateChanged();
+    return handled;
+}
+
+bool StaffView::isCommandEnabled(int id)
+{
+    return input_.isCommandEnabled(id);
+}
+
+void StaffView::setGrid(int ticks)
+{
+    settings_.grid = ticks;
     invalidate();
-    return true;
+}
+
+const StaffEntry* StaffView::entryOf(const StaffHit& hit)
+{
+    const StaffScene& laidOut = scene();
+    const int shown = hit.track - laidOut.firstTrack;
+    const int slot = hit.measure - laidOut.firstMeasure;
+    if (hit.entry < 0 || shown < 0 || shown >= static_cast<int>(laidOut.lists.size()) || slot < 0 ||
+        slot >= static_cast<int>(laidOut.lists[static_cast<std::size_t>(shown)].size()))
+        return nullptr;
+    const auto& list = laidOut.lists[static_cast<std::size_t>(shown)][static_cast<std::size_t>(slot)];
+    return static_cast<std::size_t>(hit.entry) < list.size() ? &list[static_cast<std::size_t>(hit.entry)] : nullptr;
 }
 
 void StaffView::repaintAt(int firstMeasure, int firstTrack)
@@ -209,6 +240,47 @@ void StaffView::paintEvent(QPaintEvent*)
     const std::int64_t x = xOfTick(playLineTick_);
     if (x > 0 && x <= width())
         drawPlayLine(painter, static_cast<int>(x), scene_.geometry.staffBottom);
+    drawSelection(painter);
+}
+
+void StaffView::drawSelection(QPainter& painter)
+{
+    const Selection* selection = input_.shownSelection();
+    if (!selection)
+        return;
+    const SelectionRectangle r = selectionRectangle(music_, scene_, *selection);
+    painter.save();
+    painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    painter.setPen(QPen(QColor(100, 100, 100), 1, Qt::DotLine));
+    if (r.topEdge)
+        painter.drawLine(r.left, r.top, r.right, r.top);
+    painter.drawLine(r.left, r.top, r.left, r.bottom);
+    painter.drawLine(r.right, r.top, r.right, r.bottom);
+    painter.drawLine(r.left, r.bottom, r.right, r.bottom);
+    painter.restore();
+}
+
+void StaffView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        input_.press(event->position().toPoint());
+}
+
+void StaffView::mouseMoveEvent(QMouseEvent* event)
+{
+    input_.move(event->position().toPoint(), (event->buttons() & Qt::LeftButton) != 0);
+}
+
+void StaffView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        input_.release(event->position().toPoint());
+}
+
+void StaffView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        input_.doubleClick(event->position().toPoint());
 }
 
 void StaffView::resizeEvent(QResizeEvent*)
@@ -253,11 +325,12 @@ void StaffView::onHorizontalAction(int action)
 
 void StaffView::followPlayback(int measure, std::uint32_t tick)
 {
-    if (!synchronise_ || !hasFocus())
+    if (!input_.synchronise() || !hasFocus())
         return;
     const StaffScene& laidOut = scene();
+    // Scroll as soon as the line would leave the staff area, not a measure later.
     const bool inView = !laidOut.measureSlots.empty() && tick >= laidOut.measureSlots.front().start &&
-                        tick < laidOut.measureSlots.back().start;
+                        xOfTick(tick) <= laidOut.geometry.staffRight;
     if (!inView)
         repaintAt(measure, firstTrack_);
     movePlayLine(tick);
@@ -266,7 +339,10 @@ void StaffView::followPlayback(int measure, std::uint32_t tick)
 std::intptr_t StaffView::onMusMessage(std::uint32_t msg, WParam wParam, LParam lParam)
 {
     switch (msg) {
-    case WM_MUS_LOADED: repaintAt(0, 0); break;
+    case WM_MUS_LOADED:
+        input_.reset();
+        repaintAt(0, 0);
+        break;
     case WM_MUS_CHANGED: invalidate(); break;
     case WM_MUS_POSITION: followPlayback(static_cast<int>(wParam), static_cast<std::uint32_t>(lParam)); break;
     default: break;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "editor/common/EditorView.h"
+#include "editor/views/staff/StaffInput.h"
 #include "editor/views/staff/StaffScene.h"
 #include "platform/qt/QtWindow.h"
 
@@ -21,8 +22,9 @@ class StaffView final : public QWidget, public EditorView {
 public:
     explicit StaffView(Durad* music, QWidget* parent = nullptr);
 
-    // The zoom commands.
+    // The zoom commands, the "Staff Tools" and the edit commands.
     bool handleCommand(int id) override;
+    bool isCommandEnabled(int id) override;
 
     // Repaints at the given first measure and first track; negative values keep the
     // current ones.
@@ -34,9 +36,14 @@ public:
     // The tick the play line was last drawn at; one value for the whole program.
     static std::uint32_t playLineTick() { return playLineTick_; }
 
-    // Following playback with the play line and the scroll position.
-    void setSynchronise(bool on) { synchronise_ = on; }
+    // Sets the snapping grid, which the ruler shows.
+    void setGrid(int ticks);
+    // The prepared entry a note hit points at, or null.
+    const StaffEntry* entryOf(const StaffHit& hit);
+    // Tells the frame that the edit commands' states may have changed.
+    void notifyCommandState() const { commandStateChanged(); }
 
+    const StaffInput& input() const { return input_; }
     const StaffSettings& settings() const { return settings_; }
     int firstMeasure() const { return firstMeasure_; }
     int firstTrack() const { return firstTrack_; }
@@ -48,6 +55,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     std::intptr_t onMusMessage(std::uint32_t msg, WParam wParam, LParam lParam);
@@ -57,12 +68,12 @@ private:
     void rebuildPicture();
     void placeChildren();
     void invalidate();
+    void drawSelection(QPainter& painter);
 
     Durad* music_;
     StaffSettings settings_;
     int firstMeasure_ = 0;
     int firstTrack_ = 0;
-    bool synchronise_ = false;
     bool stale_ = true;
     StaffScene scene_;
     QImage picture_;
@@ -70,6 +81,7 @@ private:
     QScrollBar* horizontalBar_;
     QWidget* verticalZoom_;
     QWidget* horizontalZoom_;
+    StaffInput input_{*this, music_};
     QtWindow window_{this, [this](std::uint32_t m, WParam w, LParam l) { return onMusMessage(m, w, l); }};
 
     static std::uint32_t playLineTick_;
