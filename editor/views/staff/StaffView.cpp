@@ -178,9 +178,10 @@ void StaffView::repaintAt(int firstMeasure, int firstTrack)
     invalidate();
 }
 
-std::int64_t StaffView::xOfTick(std::uint32_t tick) const
+std::int64_t StaffView::xOfTick(std::uint32_t tick)
 {
-    return staff::xOfTick(scene_.measureSlots, settings_.scale, tick, scene_.geometry.staffLeft);
+    const StaffScene& laidOut = scene();
+    return staff::xOfTick(laidOut.measureSlots, laidOut.settings.scale, tick, laidOut.geometry.staffLeft);
 }
 
 void StaffView::movePlayLine(std::uint32_t tick)

@@ -30,7 +30,7 @@ public:
     // current ones.
     void repaintAt(int firstMeasure, int firstTrack);
     // The x of a tick in the current layout.
-    std::int64_t xOfTick(std::uint32_t tick) const;
+    std::int64_t xOfTick(std::uint32_t tick);
     // Moves the play-position line to the tick.
     void movePlayLine(std::uint32_t tick);
     // The tick the play line was last drawn at; one value for the whole program.
