@@ -2,6 +2,7 @@
 // model. Nothing here throws out of the library.
 
 #include "engine/include/durad.h"
+#include "platform/NoteEditing.h"
 
 #include "engine/formats/MidiImport.h"
 #include "engine/formats/RwmFile.h"
@@ -318,6 +319,31 @@ int musModifyNote(Durad* durad, int track, std::uint32_t position, int pitch,
                   std::uint32_t newPosition, int newPitch, int newDuration) noexcept
 {
     return durad ? modifyNote(*durad, track, position, pitch, newPosition, newPitch, newDuration) : 0;
+}
+
+int musNoteEdit(Durad* durad, int track, std::uint32_t position, int pitch) noexcept
+{
+    if (!durad || enginePlayback().isPlaying())
+        return 0;
+    Track* owner = trackAt(*durad, track);
+    if (!owner)
+        return 0;
+    // Only a note starting exactly here: a later note of that pitch is another note.
+    Note* note = owner->notes;
+    while (note && note->position < position)
+        note = note->next;
+    while (note && note->position == position && note->pitch != pitch)
+        note = note->next;
+    if (!note || note->position != position)
+        return 0;
+    try {
+        if (!runNoteEditor(durad, note))
+            return 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+    markChanged(*durad, track);
+    return 1;
 }
 
 int musMoveTrack(Durad* durad, int from, int to) noexcept

@@ -60,6 +60,7 @@ inline constexpr DuradOrdinal kDuradOrdinals[] = {
     {47, "musDeleteBeat"},
     {48, "musModifyNote"},
     {49, "musMoveTrack"},
+    {50, "musNoteEdit"},
     {51, "musDeleteTrack"},
     {52, "musGetMBT"},
     {53, "musGetLevel"},

@@ -309,6 +309,11 @@ DURAD_API int musModifyNote(Durad* durad, int track, std::uint32_t position, int
                             std::uint32_t newPosition, int newPitch, int newDuration) noexcept;
 // Moves the track so that it gets index `to` among the others.
 DURAD_API int musMoveTrack(Durad* durad, int from, int to) noexcept;
+// Opens the note editor on the note of the track that starts exactly at `position`
+// with `pitch`; on OK normalizes the track, marks it changed and notifies. 1 when the
+// note was changed; 0 when there is no such note, no editor is installed (headless),
+// music plays or the user cancelled. UI thread.
+DURAD_API int musNoteEdit(Durad* durad, int track, std::uint32_t position, int pitch) noexcept;
 // Destroys the track; refused for the only one.
 DURAD_API int musDeleteTrack(Durad* durad, int index) noexcept;
 // Fills *mbt for the position and returns its beat index.

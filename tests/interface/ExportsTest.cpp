@@ -55,6 +55,15 @@ TEST(Exports, OrdinalsAreUniqueAscendingAndWithinTheInterface)
     }
 }
 
+TEST(Exports, EveryNumberOfTheInterfaceHasItsFunction)
+{
+    std::set<int> numbers;
+    for (const DuradOrdinal& ordinal : kDuradOrdinals)
+        numbers.insert(ordinal.number);
+    for (int number = 1; number <= 64; ++number)
+        EXPECT_TRUE(numbers.count(number)) << number;
+}
+
 TEST(Exports, EveryNumberedFunctionResolvesByName)
 {
     void* library = dlopen(DURAD_LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD);
