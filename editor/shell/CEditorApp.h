@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/shell/RecentFileList.h"
+#include "engine/dialogs/CNoteEditDlg.h"
 #include "engine/dialogs/SaveWaveDialog.h"
 #include "platform/qt/BusyMouseFilter.h"
 
@@ -50,6 +51,8 @@ private:
     BusyMouseFilter mouseFilter_;
     // Wave saving shows its progress in the "Saving Wave" dialog.
     SaveWaveDialogInstaller saveWaveDialog_;
+    // A note's properties open in the note editor.
+    NoteEditorInstaller noteEditor_;
     bool started_ = false;
 };
 

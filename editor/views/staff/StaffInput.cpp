@@ -447,6 +447,8 @@ void StaffInput::doubleClick(QPoint point)
         editClefAt(hit);
     else if (hit.kind == hit::kBeat)
         editBeatAt(hit);
+    else if (hit.kind == hit::kNote)
+        musNoteEdit(music_, hit.track, hit.tick, hit.pitch);
 }
 
 void StaffInput::editClefAt(const StaffHit& hit)
