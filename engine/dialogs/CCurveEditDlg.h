@@ -33,13 +33,15 @@ public:
     void zoomIn();
     void zoomOut();
 
+    // Writes what the dialog shows and closes it.
+    void accept() override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void accept() override;
 
 private:
     int pointNear(QPoint pixel, int except = -1) const;

@@ -55,8 +55,10 @@ public:
     const std::vector<CurvePoint>& workingPortamento() const { return portamento_; }
     const std::vector<CurvePoint>& workingExpression() const { return expression_; }
 
-protected:
+    // Writes what the dialog shows and closes it.
     void accept() override;
+
+protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
