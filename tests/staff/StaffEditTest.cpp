@@ -14,6 +14,7 @@
 
 #include "editor/common/CommandIds.h"
 #include "editor/views/staff/StaffView.h"
+#include "engine/dialogs/CNoteEditDlg.h"
 #include "engine/include/DuradMessages.h"
 #include "tests/editor/EditorFixture.h"
 
@@ -277,6 +278,25 @@ TEST_F(StaffEditTest, ADoubleClickOnTheRulerPlacesThePlayPosition)
     release(onRuler);
     EXPECT_EQ(frame->playPosition(), 192u);
     EXPECT_EQ(StaffView::playLineTick(), 192u);
+}
+
+TEST_F(StaffEditTest, ADoubleClickOnANoteOpensTheNoteEditor)
+{
+    ASSERT_EQ(musInsertNote(music, 0, 64, 67, 32), 1);
+    QTimer::singleShot(0, [] {
+        auto* editor = dynamic_cast<CNoteEditDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->field(1020)->text(), "1:3:0");
+        editor->field(1023)->setText("16");
+        editor->accept();
+    });
+    const QPoint note = at(0, 64, 67);
+    press(note);
+    release(note);
+    mouse(QEvent::MouseButtonDblClick, note, Qt::LeftButton, Qt::LeftButton);
+    release(note);
+    ASSERT_EQ(notes(0).size(), 1u);
+    EXPECT_EQ(notes(0)[0].length, 16);
 }
 
 TEST_F(StaffEditTest, TheToolBarsGroupsCheckLikeRadioButtons)
