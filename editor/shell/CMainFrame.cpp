@@ -9,6 +9,7 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 
+#include "editor/dialogs/CPlayerDlg.h"
 #include "editor/shell/CAboutDlg.h"
 #include "editor/shell/CEditorApp.h"
 #include "editor/shell/CPlayBar.h"
@@ -191,7 +192,7 @@ void CMainFrame::createMenus()
 
     QMenu* option = bar->addMenu("&Option");
     addCommand(option, kRegisterPlugins, "Register Plug-ins", "Add new sound source")->setEnabled(false);
-    addCommand(option, kPlayer, "Player", "Set player parameters")->setEnabled(false);
+    addCommand(option, kPlayer, "Player", "Set player parameters");
     addCommand(option, kSetMidiPreset, "Set MIDI Preset")->setEnabled(false);
 
     windowMenu_ = bar->addMenu("&Window");
@@ -376,6 +377,7 @@ void CMainFrame::onCommand(int id)
     case kArrangeIcons: arrangeIcons(); break;
     case kHelpContents: helpContents(); break;
     case kAbout: CAboutDlg(this).exec(); break;
+    case kPlayer: setPlayer(); break;
     default:
         if (id >= kRecentFile1 && id < kRecentFile1 + kRecentFileCount)
             openRecentFile(id - kRecentFile1);
@@ -548,6 +550,13 @@ void CMainFrame::arrangeIcons()
         child->move(x, mdiArea_->viewport()->height() - size.height());
         x += size.width();
     }
+}
+
+void CMainFrame::setPlayer()
+{
+    CPlayerDlg dialog(requestFlags_, this);
+    if (dialog.exec() == QDialog::Accepted)
+        requestFlags_ = dialog.flags();
 }
 
 void CMainFrame::helpContents()

@@ -118,6 +118,7 @@ private:
     void toggleBar(QToolBar* bar);
     void arrangeIcons();
     void helpContents();
+    void setPlayer();
 
     // Transport, relay and auditions.
     void relay(std::uint32_t msg, WParam wParam, LParam lParam);
