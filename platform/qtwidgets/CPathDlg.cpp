@@ -46,7 +46,7 @@ CPathDlg::CPathDlg(const QString& path, QWidget* parent, const std::vector<std::
     tree_ = new QTreeWidget(this);
     tree_->setProperty("resourceId", 2013);
     tree_->setHeaderHidden(true);
-    edit_ = new QLineEdit(path, this);
+    edit_ = new QLineEdit(this);
     edit_->setProperty("resourceId", 2015);
 
     auto* computer = new QTreeWidgetItem(QStringList{"My Computer"});
@@ -60,6 +60,10 @@ CPathDlg::CPathDlg(const QString& path, QWidget* parent, const std::vector<std::
         const QString folder = item ? item->data(0, kPathRole).toString() : QString();
         edit_->setText(folder.isEmpty() ? QString() : withSlash(folder.toStdString()));
     });
+
+    tree_->expandItem(computer);
+    // Filling the tree chose its first item; the box shows the folder asked for.
+    edit_->setText(path);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

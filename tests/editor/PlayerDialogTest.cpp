@@ -59,8 +59,9 @@ TEST_F(PlayerDialogTest, TheFolderPickerListsFoldersOneLevelAheadAndGivesTheirPa
     TempDir root;
     std::filesystem::create_directories(root.path() + "/songs/old");
     std::filesystem::create_directories(root.path() + "/banks");
-    CPathDlg picker("", nullptr, {root.path()});
+    CPathDlg picker("/opened/", nullptr, {root.path()});
     EXPECT_EQ(picker.windowTitle(), "Dialog");
+    EXPECT_EQ(picker.path(), "/opened/");
     QTreeWidgetItem* computer = picker.tree()->topLevelItem(0);
     EXPECT_EQ(computer->text(0), "My Computer");
     ASSERT_EQ(computer->childCount(), 1);
