@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "platform/FileIO.h"
@@ -144,9 +145,11 @@ bool Copier::copyFile(const std::string& relativeName)
     if (relativeName.find('/') != std::string::npos && !makeMissingFolders(parentOf(to), createdFolders_))
         return false;
 
+    // The times are taken before reading, which moves the source's access time.
+    struct stat info {};
     FileReader reader;
     FileWriter writer;
-    if (!reader.open(from) || !writer.create(to))
+    if (stat(from.c_str(), &info) != 0 || !reader.open(from) || !writer.create(to))
         return false;
     fileBytes_ = reader.size();
     fileCopied_ = 0;
@@ -164,15 +167,15 @@ bool Copier::copyFile(const std::string& relativeName)
         if (state_ != Running)
             return true;
     }
-    struct stat info {};
     const bool existed = exists(to);
-    if (stat(from.c_str(), &info) != 0 || !writer.commit())
+    if (!writer.commit())
         return false;
     if (!existed)
         createdFiles_.push_back(to);
     installedFiles_.push_back(to);
     // Programs must stay executable; the times are the package's own.
-    return chmod(to.c_str(), info.st_mode & 07777) == 0 && copyFileTimes(from, to);
+    const timespec times[2] = {info.st_atim, info.st_mtim};
+    return chmod(to.c_str(), info.st_mode & 07777) == 0 && utimensat(AT_FDCWD, to.c_str(), times, 0) == 0;
 }
 
 void Copier::fail()

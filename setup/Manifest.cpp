@@ -153,9 +153,15 @@ UninstallResult uninstall(const Manifest& manifest)
         removeEmptyKeys(value.key);
     UninstallResult result;
     const std::vector<std::string>& folders = manifest.folders();
-    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
-        if (!removeFolder(*folder) && exists(*folder))
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+        if (removeFolder(*folder) || !exists(*folder))
+            continue;
+        // A parent kept only because a kept folder lies in it is not worth naming.
+        const bool holdsKept = !result.keptFolders.empty() &&
+                               result.keptFolders.back().starts_with(*folder + "/");
+        if (!holdsKept)
             result.keptFolders.push_back(*folder);
+    }
     return result;
 }
 
