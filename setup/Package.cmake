@@ -31,7 +31,12 @@ install(FILES ${bin}/midiset.pre ${share}/readme.txt DESTINATION ${ORLIM_INSTALL
 install(CODE "
     set(folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
     file(MAKE_DIRECTORY \"\${folder}/${ORLIM_INSTALL_DIR}/soundfont\" \"\${folder}/bin\")
-    file(CREATE_LINK \"${ORLIM_GM_BANK}\" \"\${folder}/${ORLIM_INSTALL_DIR}/soundfont/midiset.sf2\" SYMBOLIC)
+    set(bank \"${ORLIM_GM_BANK}\")
+    # Inside one prefix the link is relative, so the tree can be moved as a whole.
+    if(bank MATCHES \"^\${CMAKE_INSTALL_PREFIX}/\")
+        file(RELATIVE_PATH bank \"\${CMAKE_INSTALL_PREFIX}/${ORLIM_INSTALL_DIR}/soundfont\" \"\${bank}\")
+    endif()
+    file(CREATE_LINK \"\${bank}\" \"\${folder}/${ORLIM_INSTALL_DIR}/soundfont/midiset.sf2\" SYMBOLIC)
     foreach(program orlim orlim-render)
         file(CREATE_LINK \"../${ORLIM_INSTALL_DIR}/\${program}\" \"\${folder}/bin/\${program}\" SYMBOLIC)
     endforeach()
@@ -39,6 +44,13 @@ install(CODE "
 install(FILES ${share}/orlim-durad.desktop DESTINATION share/applications)
 install(FILES ${share}/orlim-durad.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${share}/orlim-durad.xml DESTINATION share/mime/packages)
+# The package's copyright and its compressed change log, as Debian keeps them.
+set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${changelog}
+    COMMAND gzip -9n -c ${share}/changelog > ${changelog}
+    DEPENDS ${share}/changelog)
+add_custom_target(package-changelog ALL DEPENDS ${changelog})
+install(FILES ${share}/copyright ${changelog} DESTINATION share/doc/orlim-durad)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orlim-durad)
@@ -54,6 +66,5 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Orlim Durad developers <developers@orlim-durad.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/_CPack_Packages/Linux/DEB/orlim-durad-${PROJECT_VERSION}-Linux/usr/${ORLIM_INSTALL_DIR})
 set(CPACK_DEBIAN_PACKAGE_DEPENDS timgm6mb-soundfont)
 include(CPack)
