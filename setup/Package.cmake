@@ -19,7 +19,10 @@ add_custom_target(package-folder
             ${share}/readme.txt ${share}/orlim-durad.svg ${package_dir}
     COMMENT "The flat package folder ${package_dir}"
     VERBATIM)
-add_dependencies(package-folder ${programs} ${libraries} default-gm-sound)
+add_dependencies(package-folder ${programs} ${libraries})
+if(TARGET default-gm-sound)
+    add_dependencies(package-folder default-gm-sound)
+endif()
 
 # Installed: everything the programs find through their own folder lies in
 # lib/orlim-durad; bin/ holds links to the two programs a user starts by name.
