@@ -1,5 +1,5 @@
-// The editor program: one application object over Qt's event loop. No file named
-// on the command line is opened.
+// The editor program: one application object over Qt's event loop.
+// Usage: orlim [FILE.rwm | FILE.mid]
 #include <QApplication>
 
 #include "editor/shell/CEditorApp.h"
@@ -13,6 +13,7 @@ int main(int argc, char** argv)
     orlim::QtPlatform platform;
     orlim::CEditorApp editor;
     editor.initInstance();
+    editor.openCommandLineFile(application.arguments());
     const int result = application.exec();
     editor.exitInstance();
     return result;

@@ -521,6 +521,25 @@ std::optional<SettingsKey> SettingsKey::create(SettingsHive hive, std::string_vi
     return SettingsKey(hive, std::move(stored));
 }
 
+bool SettingsKey::removeEmpty(SettingsHive hive, std::string_view path)
+{
+    if (isShellFolders(hive, path))
+        return false;
+    const std::string folded = fold(normalPath(path));
+    Store& store = Store::instance();
+    std::lock_guard lock(store.mutex);
+    HiveData next = store.current(hive);
+    StoredKey* key = findKey(next, folded);
+    if (!key || key->folded.empty() || !key->values.empty())
+        return false;
+    const std::string childPrefix = folded + '\\';
+    for (const StoredKey& other : next.keys)
+        if (other.folded.starts_with(childPrefix))
+            return false;
+    next.keys.erase(next.keys.begin() + (key - next.keys.data()));
+    return store.save(hive, std::move(next));
+}
+
 std::optional<std::string> SettingsKey::queryString(std::string_view name) const
 {
     const std::optional<SettingValue> value = lookUp(hive_, path_, name);

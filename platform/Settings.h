@@ -41,6 +41,9 @@ public:
     // The key, created first with any missing parent when it does not exist;
     // nullopt when it had to be created and the store cannot be written.
     static std::optional<SettingsKey> create(SettingsHive hive, std::string_view path);
+    // Removes the key when it holds no values and no sub-keys; false when it is not
+    // there, not empty, or the store cannot be written.
+    static bool removeEmpty(SettingsHive hive, std::string_view path);
 
     SettingsHive hive() const { return hive_; }
     // The path as stored, in the case its names were first written with.

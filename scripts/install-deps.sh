@@ -13,6 +13,7 @@ packages=(
     timgm6mb-soundfont
     openttd-openmsx
     lilypond-fonts fonts-dejavu-core fonts-liberation
+    desktop-file-utils dpkg-dev lintian
 )
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(fluidsynth time musescore3 xvfb xdotool imagemagick)

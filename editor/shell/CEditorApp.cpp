@@ -1,5 +1,7 @@
 #include "editor/shell/CEditorApp.h"
 
+#include <QFileInfo>
+
 #include "editor/shell/CMainFrame.h"
 #include "editor/common/CommandIds.h"
 #include "editor/shell/EditorSettings.h"
@@ -65,6 +67,14 @@ void CEditorApp::exitInstance()
 bool CEditorApp::openDocumentFile(const std::string& path)
 {
     return mainFrame_ && mainFrame_->openNamedFile(path);
+}
+
+bool CEditorApp::openCommandLineFile(const QStringList& arguments)
+{
+    if (arguments.size() < 2 || arguments[1].isEmpty())
+        return false;
+    // The recent-file list and the title keep full paths.
+    return openDocumentFile(QFileInfo(arguments[1]).absoluteFilePath().toStdString());
 }
 
 } // namespace orlim

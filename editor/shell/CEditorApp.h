@@ -2,6 +2,8 @@
 // The editor's application object: start-up, the one document music of the run,
 // the busy flag, the recent-file list and exit. Make it after the QApplication.
 
+#include <QStringList>
+
 #include <memory>
 #include <string>
 
@@ -43,6 +45,9 @@ public:
 
     // The recent-file list's request to open a file: the open procedure of the frame.
     bool openDocumentFile(const std::string& path);
+    // "orlim FILE": opens the file named after the program's name, relative to the
+    // current folder; false when none is named or the open was refused.
+    bool openCommandLineFile(const QStringList& arguments);
 
 private:
     std::unique_ptr<CMainFrame> mainFrame_;

@@ -1,10 +1,13 @@
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+
+#include <unistd.h>
 
 #include "editor/shell/CAboutDlg.h"
 #include "editor/shell/CPlayBar.h"
@@ -489,6 +492,32 @@ TEST(AboutBox, ShowsItsCaptionVersionAndOk)
         if (!label->text().isEmpty())
             texts << label->text();
     EXPECT_EQ(texts, QStringList{"Orlim Version 1.0"});
+}
+
+TEST_F(Commands, AFileNamedOnTheCommandLineOpensByItsFullPath)
+{
+    TempDir files;
+    const std::string path = savedDocument(files, "Song.rwm");
+    const std::string previousFolder = QDir::currentPath().toStdString();
+    ASSERT_EQ(chdir(files.path().c_str()), 0);
+    const bool opened = app->openCommandLineFile({"orlim", "Song.rwm"});
+    ASSERT_EQ(chdir(previousFolder.c_str()), 0);
+
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(frame->windowTitle(), QString::fromStdString("Orlim Durad-" + path));
+    EXPECT_EQ(musGetDuradLength(music), 32u);
+    EXPECT_EQ(app->recentFiles().entries(), std::vector<std::string>{path});
+}
+
+TEST_F(Commands, ACommandLineWithoutAFileOpensNothing)
+{
+    const QStringList commandLines[] = {{"orlim"}, {"orlim", ""}};
+    for (const QStringList& arguments : commandLines) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        EXPECT_FALSE(app->openCommandLineFile(arguments));
+        EXPECT_EQ(frame->windowTitle(), "Orlim");
+        EXPECT_TRUE(app->recentFiles().entries().empty());
+    }
 }
 
 } // namespace
