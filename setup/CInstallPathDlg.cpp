@@ -1,6 +1,5 @@
 #include "setup/CInstallPathDlg.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/MessageBox.h"
+#include "platform/qtwidgets/CPathDlg.h"
 #include "platform/qt/QtWindow.h"
 #include "setup/InstallList.h"
 
@@ -66,9 +66,9 @@ void CInstallPathDlg::accept()
 
 void CInstallPathDlg::browse()
 {
-    const QString picked = QFileDialog::getExistingDirectory(this, windowTitle(), folder());
-    if (!picked.isEmpty())
-        pickFolder(picked);
+    CPathDlg picker(folder(), this);
+    if (picker.exec() == QDialog::Accepted && !picker.path().isEmpty())
+        pickFolder(picker.path());
 }
 
 } // namespace orlim
