@@ -8,13 +8,17 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/dialogs/CCurveEditDlg.h"
 #include "engine/dialogs/CNoteEditDlg.h"
 #include "engine/include/durad.h"
+#include "tests/midi/MidiWriter.h"
+#include "tests/support/TempDir.h"
 
 namespace orlim::testing {
 namespace {
@@ -226,6 +230,76 @@ TEST_F(NoteEditorTest, CurvesChangeOnlyWithOk)
     ASSERT_EQ(table[0][0].count, 2);
     EXPECT_EQ(table[0][0].notes[0].kind, 1); // the glide mark of a note with a portamento curve
     EXPECT_EQ(table[0][0].notes[0].pitch, 6000); // the curve starts from the note's own pitch
+}
+
+// The pitch in Hz around `at` seconds of a mono 16-bit wave that orlim wrote: the
+// shortest period whose autocorrelation comes near the strongest one's.
+double pitchAt(const std::string& wave, double at)
+{
+    constexpr std::size_t kHeader = 46;
+    constexpr double kRate = 44100.0;
+    constexpr int kWindow = 8820;
+    const std::size_t first = static_cast<std::size_t>(at * kRate);
+    if (wave.size() < kHeader + 2 * (first + kWindow + 400))
+        return 0.0;
+    std::vector<double> x(kWindow + 400);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        std::int16_t value = 0;
+        std::memcpy(&value, wave.data() + kHeader + 2 * (first + i), 2);
+        x[i] = value;
+    }
+    std::vector<double> correlation(401, 0.0);
+    double best = 0.0;
+    for (int lag = 30; lag <= 400; ++lag) {
+        for (int i = 0; i < kWindow; ++i)
+            correlation[static_cast<std::size_t>(lag)] += x[static_cast<std::size_t>(i)] * x[static_cast<std::size_t>(i + lag)];
+        best = std::max(best, correlation[static_cast<std::size_t>(lag)]);
+    }
+    for (int lag = 30; lag <= 400; ++lag)
+        if (correlation[static_cast<std::size_t>(lag)] >= 0.9 * best)
+            return kRate / lag;
+    return 0.0;
+}
+
+TEST_F(NoteEditorTest, ANoteSoundsItsNewPortamentoAfterOk)
+{
+    TempDir dir;
+    // A flute's A4 for two seconds, sounding through the default General MIDI bank.
+    MidiTrack track;
+    track.event(0, {0xC0, 73}).noteOn(0, 0, 69).noteOff(384, 0, 69).end();
+    writeFile(dir.file("flute.mid"), midiFile(0, 96, {track}));
+    musSetMIDPreset("midiset.pre");
+    ASSERT_EQ(musFileOpen(music.get(), dir.file("flute.mid").c_str()), 1);
+    auto render = [&](const std::string& path) {
+        PlayRequest request{};
+        request.music = music.get();
+        request.end = musGetDuradLength(music.get());
+        request.format = WaveFormat{1, 1, 44100, 88200, 2, 16, 0};
+        EXPECT_EQ(musSaveWave(path.c_str(), &request), 1);
+        return readFile(path);
+    };
+    const std::string before = render(dir.file("before.wav"));
+
+    // An octave up over the whole note: points at both ends, 1200 cents high.
+    edit(0, 69, [](CNoteEditDlg& dialog) {
+        QTimer::singleShot(0, [] {
+            auto* curve = dynamic_cast<CCurveEditDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(curve, nullptr);
+            const int row = CCurveEditDlg::kMiddle - 1200 / curve->zoom();
+            QTest::mouseDClick(curve, Qt::LeftButton, {}, QPoint(CCurveEditDlg::kLeft, row));
+            QTest::mouseDClick(curve, Qt::LeftButton, {}, QPoint(CCurveEditDlg::kRight, row));
+            ASSERT_EQ(curve->points().size(), 2u);
+            curve->accept();
+        });
+        dialog.editCurve(true);
+        dialog.accept();
+    });
+    const std::string after = render(dir.file("after.wav"));
+
+    const double low = pitchAt(before, 1.0);
+    const double high = pitchAt(after, 1.0);
+    EXPECT_NEAR(low, 440.0, 44.0);
+    EXPECT_NEAR(high / low, 2.0, 0.04);
 }
 
 } // namespace
