@@ -9,6 +9,7 @@
 #include "engine/model/Durad.h"
 #include "platform/MessageBox.h"
 #include "plugin-api/Record.h"
+#include "tests/midi/PresetRecord.h"
 #include "tests/support/PlainMidi.h"
 #include "tests/support/TempDir.h"
 
@@ -25,6 +26,8 @@
 
 namespace orlim {
 namespace {
+
+using testing::presetRecord;
 
 constexpr const char* kSongFolder = "/usr/share/games/openttd/baseset/openmsx";
 constexpr int kDrumChannel = 9;
@@ -85,15 +88,6 @@ struct SongFigures {
         return text;
     }
 };
-
-std::vector<std::uint8_t> presetRecord(int slot)
-{
-    std::vector<std::uint8_t> record(80, 0);
-    writeField<std::uint16_t>(record.data(), 0, 80);
-    setNameField(record.data(), 12, "kestrow.dll");
-    record[76] = static_cast<std::uint8_t>(slot);
-    return record;
-}
 
 // The key of the whole piece: a key signature at 0 outside the tracks' own chunks,
 // when no chunk of a track names one.

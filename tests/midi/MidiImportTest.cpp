@@ -6,6 +6,7 @@
 #include "engine/model/List.h"
 #include "platform/MessageBox.h"
 #include "plugin-api/Record.h"
+#include "tests/midi/PresetRecord.h"
 #include "tests/midi/MidiWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -17,21 +18,13 @@
 namespace orlim {
 namespace {
 
+using testing::presetRecord;
+
 using testing::MidiTrack;
 using testing::midiFile;
 
 constexpr const char* kCorrupted = "The file was corrupted!";
 constexpr const char* kUnsupported = "Can't open the file in unsupported format!";
-
-// A preset whose record for slot k carries k at offset 76.
-std::vector<std::uint8_t> presetRecord(int slot)
-{
-    std::vector<std::uint8_t> record(80, 0);
-    writeField<std::uint16_t>(record.data(), 0, 80);
-    setNameField(record.data(), 12, "kestrow.dll");
-    record[76] = static_cast<std::uint8_t>(slot);
-    return record;
-}
 
 class MidiImportTest : public ::testing::Test {
 protected:
