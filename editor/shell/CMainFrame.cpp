@@ -166,6 +166,13 @@ void CMainFrame::createMenus()
     for (QAction* action : clipboard)
         action->setEnabled(false);
     editMenu_->addSeparator();
+    addCommand(editMenu_, kUndo, "&Undo", "Undo the last action\nUndo",
+               {QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")});
+    addCommand(editMenu_, kRedo, "&Redo", "Redo the previously undone action\nRedo",
+               {QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
+    connect(editMenu_, &QMenu::aboutToShow, this, [this] { updateUndoCommands(); });
+    updateUndoCommands();
+    editMenu_->addSeparator();
     addCommand(editMenu_, kDuradInformation, "Durad Infomatin")->setEnabled(false);
 
     viewMenu_ = bar->addMenu("&View");
@@ -203,7 +210,6 @@ void CMainFrame::createMenus()
                "Display program information, version number and copyright\nAbout");
 
     // Shortcuts without a menu entry; nothing handles them.
-    addCommand(nullptr, kUndo, "Undo", {}, {QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")});
     addCommand(nullptr, kNextPane, "Next Pane", {}, {QKeySequence("F6")});
     addCommand(nullptr, kPreviousPane, "Previous Pane", {}, {QKeySequence("Shift+F6")});
 }
@@ -341,6 +347,8 @@ void CMainFrame::onCommand(int id)
     case kSaveAs: fileSaveAs(); break;
     case kSaveWave: saveWave(); break;
     case kExit: close(); break;
+    case kUndo: undo(); break;
+    case kRedo: redo(); break;
     case kMainToolBar: toggleBar(mainToolBar_); break;
     case kPlayBar: toggleBar(playBar_); break;
     case kStatusBar:
@@ -370,6 +378,24 @@ void CMainFrame::onCommand(int id)
             view->handleCommand(id);
         break;
     }
+}
+
+void CMainFrame::updateUndoCommands()
+{
+    actions_[kUndo]->setEnabled(musCanUndo(music_) == 1);
+    actions_[kRedo]->setEnabled(musCanRedo(music_) == 1);
+}
+
+void CMainFrame::undo()
+{
+    musUndo(music_);
+    updateUndoCommands();
+}
+
+void CMainFrame::redo()
+{
+    musRedo(music_);
+    updateUndoCommands();
 }
 
 bool CMainFrame::refusedWhilePlaying()

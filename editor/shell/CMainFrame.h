@@ -96,6 +96,10 @@ private:
     void createToolBars();
     void createStatusBar();
     void updateMenus();
+    // Undo and Redo are enabled as the document's history allows.
+    void updateUndoCommands();
+    void undo();
+    void redo();
     void updateRecentFileMenu();
 
     // Document commands.

@@ -353,7 +353,8 @@ DURAD_API int musUndo(Durad* durad) noexcept;
 // Makes the newest undone step again, with the same flags and messages; 0 as musUndo.
 // A new step forgets the undone ones.
 DURAD_API int musRedo(Durad* durad) noexcept;
-// 1 when musUndo (musRedo) would take a step, playback aside.
+// 1 when musUndo (musRedo) would take a step, playback aside; inside an open step, once
+// it ends (so that a view that hears of a change can enable its commands).
 DURAD_API int musCanUndo(Durad* durad) noexcept;
 DURAD_API int musCanRedo(Durad* durad) noexcept;
 // Opens a step that groups every change until the matching musEndEdit (a drag, a

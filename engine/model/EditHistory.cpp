@@ -582,9 +582,19 @@ void EditHistory::swapStep(Durad& durad, EditStep& step)
         notifyChanged(durad, 0, static_cast<WParam>(-1));
 }
 
+bool EditHistory::canUndo() const
+{
+    return cursor_ > 0 || (open_ && !open_->empty());
+}
+
+bool EditHistory::canRedo() const
+{
+    return cursor_ < steps_.size() && !(open_ && !open_->empty());
+}
+
 bool EditHistory::undo(Durad& durad)
 {
-    if (!canUndo())
+    if (depth_ > 0 || cursor_ == 0)
         return false;
     --cursor_;
     swapStep(durad, *steps_[cursor_]);
@@ -593,7 +603,7 @@ bool EditHistory::undo(Durad& durad)
 
 bool EditHistory::redo(Durad& durad)
 {
-    if (!canRedo())
+    if (depth_ > 0 || cursor_ == steps_.size())
         return false;
     ++cursor_;
     swapStep(durad, *steps_[cursor_ - 1]);

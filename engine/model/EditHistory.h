@@ -44,8 +44,10 @@ public:
     // undo can link it again; without an open step it is deleted.
     void releaseTrack(Track* track);
 
-    bool canUndo() const { return depth_ == 0 && cursor_ > 0; }
-    bool canRedo() const { return depth_ == 0 && cursor_ < steps_.size(); }
+    // What undo and redo could take once no step is open: the views hear of a change
+    // while its step is still open.
+    bool canUndo() const;
+    bool canRedo() const;
     // Swaps the newest done (oldest undone) step back, sets the changed flags as an
     // edit would (clean at the saved state) and notifies every track it touched.
     bool undo(Durad& durad);

@@ -234,8 +234,8 @@ TEST(Undo, NestedPairsMakeOneStepAndAStepThatChangedNothingLeavesNone)
     musBeginEdit(durad.get());
     ASSERT_EQ(musInsertTempo(durad.get(), 64, 2000), 1);
     musEndEdit(durad.get());
-    EXPECT_EQ(musCanUndo(durad.get()), 0) << "the outer step is still open";
-    EXPECT_EQ(musUndo(durad.get()), 0);
+    EXPECT_EQ(musCanUndo(durad.get()), 1) << "once the open step ends";
+    EXPECT_EQ(musUndo(durad.get()), 0) << "not while it is open";
     ASSERT_EQ(musInsertTrack(durad.get(), 1, "b"), 1);
     musEndEdit(durad.get());
 
