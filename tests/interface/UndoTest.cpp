@@ -3,8 +3,6 @@
 // flag and what forgets the history.
 
 #include "engine/include/DuradMessages.h"
-#include "engine/model/Durad.h"
-#include "engine/model/List.h"
 #include "platform/MessageBox.h"
 #include "plugin-api/Record.h"
 #include "tests/interface/InterfaceHelpers.h"
@@ -25,13 +23,26 @@ namespace {
 // in-place changes touch the lists first, as the views do.
 struct MusEdits {
     static int trackCount(Durad& d) { return musGetTrackCount(&d); }
-    // Notes are not handed out by the interface; the test reads the list to pick one.
-    static int noteCount(Durad& d, int t)
+    // The notes that start in the measure table (pieces that continue one are left out).
+    static PointList noteStarts(Durad& d, int t)
     {
-        const Track* track = listAt(d.tracks, t);
-        return track ? listCount(track->notes) : 0;
+        PointList starts;
+        if (t < 0 || t >= musGetTrackCount(&d))
+            return starts;
+        for (const auto& piece : noteList(&d, t))
+            if (piece[3] != 2)
+                starts.push_back(piece);
+        return starts;
     }
-    static Note* noteAt(Durad& d, int t, int i) { return listAt(listAt(d.tracks, t)->notes, i); }
+    static int noteCount(Durad& d, int t) { return static_cast<int>(noteStarts(d, t).size()); }
+    static const Note* noteAt(Durad& d, int t, int i)
+    {
+        const auto start = noteStarts(d, t)[static_cast<std::size_t>(i)];
+        static Note note;
+        note.position = static_cast<std::uint32_t>(start[0]);
+        note.pitch = static_cast<std::int8_t>(start[1] / 100);
+        return &note;
+    }
     static void insertNote(Durad& d, int t, std::uint32_t p, int pitch, int duration)
     {
         musInsertNote(&d, t, p, pitch, duration);
@@ -121,13 +132,14 @@ std::string savedBytes(Durad* durad, const std::string& path)
 
 class UndoProperty : public ::testing::Test {
 protected:
-    // The saved document and which track object stands where: moving one of two equal
-    // tracks is a step the file cannot show. Undo and redo keep the track objects.
+    // The saved document and which track stands where: moving one of two equal tracks
+    // is a step the file cannot show. Undo and redo keep the tracks themselves, so the
+    // address of a track's short name tells them apart.
     std::string state()
     {
         std::string tracks;
-        for (const Track* t = durad->tracks; t; t = t->next)
-            tracks += std::to_string(reinterpret_cast<std::uintptr_t>(t)) + ",";
+        for (int t = 0; t < musGetTrackCount(durad.get()); ++t)
+            tracks += std::to_string(reinterpret_cast<std::uintptr_t>(musGetTrackName(durad.get(), t))) + ",";
         return savedBytes(durad.get(), dir.file("state.rwm")) + tracks;
     }
     // One random edit is one gesture: some make two calls.

@@ -16,7 +16,7 @@ namespace orlim::testing {
 
 // What an Api offers besides the editing operations named like the model's.
 //   int noteCount(Durad&, int track);
-//   Note* noteAt(Durad&, int track, int index);
+//   const Note* noteAt(Durad&, int track, int index): its position and pitch are read;
 //   void changeTrackInPlace(Durad&, int track, uint32 position, draw): moves the loudness
 //       point in force (unless it is the first) to draw() + 1, then the source in force
 //       (if any) to draw(), and marks the track changed.
