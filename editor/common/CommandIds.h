@@ -18,6 +18,7 @@ inline constexpr int kCopy = 57634;
 inline constexpr int kPaste = 57637;
 inline constexpr int kDelete = 57632;
 inline constexpr int kUndo = 57643;
+inline constexpr int kRedo = 57644;
 inline constexpr int kNextPane = 57680;
 inline constexpr int kPreviousPane = 57681;
 inline constexpr int kDuradInformation = 32878;

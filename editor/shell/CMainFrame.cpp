@@ -171,6 +171,13 @@ void CMainFrame::createMenus()
         action->setEnabled(false);
     connect(editMenu_, &QMenu::aboutToShow, this, [this] { updateEditCommands(); });
     editMenu_->addSeparator();
+    addCommand(editMenu_, kUndo, "&Undo", "Undo the last action\nUndo",
+               {QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")});
+    addCommand(editMenu_, kRedo, "&Redo", "Redo the previously undone action\nRedo",
+               {QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
+    connect(editMenu_, &QMenu::aboutToShow, this, [this] { updateUndoCommands(); });
+    updateUndoCommands();
+    editMenu_->addSeparator();
     addCommand(editMenu_, kDuradInformation, "Durad Infomatin")->setEnabled(false);
 
     viewMenu_ = bar->addMenu("&View");
@@ -208,7 +215,6 @@ void CMainFrame::createMenus()
                "Display program information, version number and copyright\nAbout");
 
     // Shortcuts without a menu entry; nothing handles them.
-    addCommand(nullptr, kUndo, "Undo", {}, {QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")});
     addCommand(nullptr, kNextPane, "Next Pane", {}, {QKeySequence("F6")});
     addCommand(nullptr, kPreviousPane, "Previous Pane", {}, {QKeySequence("Shift+F6")});
 }
@@ -355,6 +361,8 @@ void CMainFrame::onCommand(int id)
     case kSaveAs: fileSaveAs(); break;
     case kSaveWave: saveWave(); break;
     case kExit: close(); break;
+    case kUndo: undo(); break;
+    case kRedo: redo(); break;
     case kMainToolBar: toggleBar(mainToolBar_); break;
     case kPlayBar: toggleBar(playBar_); break;
     case kStatusBar:
@@ -395,6 +403,24 @@ void CMainFrame::onViewCommand(EditorView* view, int id)
     }
     if (view)
         view->handleCommand(id);
+}
+
+void CMainFrame::updateUndoCommands()
+{
+    actions_[kUndo]->setEnabled(musCanUndo(music_) == 1);
+    actions_[kRedo]->setEnabled(musCanRedo(music_) == 1);
+}
+
+void CMainFrame::undo()
+{
+    musUndo(music_);
+    updateUndoCommands();
+}
+
+void CMainFrame::redo()
+{
+    musRedo(music_);
+    updateUndoCommands();
 }
 
 bool CMainFrame::refusedWhilePlaying()

@@ -100,6 +100,10 @@ private:
     void createStatusBar();
     void updateMenus();
     void updateEditCommands();
+    // Undo and Redo are enabled as the document's history allows.
+    void updateUndoCommands();
+    void undo();
+    void redo();
     void updateRecentFileMenu();
 
     // Document commands.

@@ -77,6 +77,8 @@ void CMainFrame::relay(std::uint32_t msg, WParam wParam, LParam lParam)
     if (msg == WM_MUS_PLAYEND)
         playBar_->setPlayPressed(false);
     sendToDescendants(this, msg, wParam, lParam);
+    if (msg == WM_MUS_CHANGED || msg == WM_MUS_LOADED)
+        updateUndoCommands();
     if (msg == WM_MUS_POSITION)
         playPosition_ = static_cast<std::uint32_t>(lParam);
 }

@@ -8,6 +8,7 @@
 #include "engine/formats/RwmFile.h"
 #include "engine/model/Durad.h"
 #include "engine/model/DuradEngine.h"
+#include "engine/model/EditHistory.h"
 #include "engine/model/Editing.h"
 #include "engine/model/List.h"
 #include "engine/model/Timeline.h"
@@ -27,6 +28,17 @@ template <class Point>
 Point* nextOf(Point* point)
 {
     return point ? point->next : nullptr;
+}
+
+// Runs an editing operation of the model as one step of the Durad's history (or as
+// part of the step the editor opened).
+template <class Edit>
+auto asStep(Durad* durad, Edit edit) -> decltype(edit(*durad))
+{
+    if (!durad)
+        return {};
+    EditScope step(*durad);
+    return edit(*durad);
 }
 
 } // namespace
@@ -72,11 +84,16 @@ int musFileOpen(Durad* durad, const char* path) noexcept
     try {
         const std::string file(path);
         const std::string kind = fileKind(file);
-        if (kind == "rwm")
-            return readRwm(*durad, file) ? 1 : 0;
-        if (kind == "mid")
-            return importMidi(*durad, file, duradEngine().midiPresetPath) ? 1 : 0;
-        return 0;
+        if (kind != "rwm" && kind != "mid")
+            return 0;
+        durad->history->clear();
+        const bool loaded = kind == "rwm" ? readRwm(*durad, file)
+                                          : importMidi(*durad, file, duradEngine().midiPresetPath);
+        // Whatever a loader did is no step, also inside a step the editor opened.
+        durad->history->clear();
+        if (!isChanged(*durad))
+            durad->history->markSaved();
+        return loaded ? 1 : 0;
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -87,7 +104,10 @@ int musFileSave(Durad* durad, const char* path) noexcept
     if (!durad || !path)
         return 0;
     try {
-        return writeRwm(*durad, path) ? 1 : 0;
+        if (!writeRwm(*durad, path))
+            return 0;
+        durad->history->markSaved();
+        return 1;
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -124,11 +144,7 @@ const char* musGetTrackName(Durad* durad, int track) noexcept
 
 int musSetTrackName(Durad* durad, int track, const char* name) noexcept
 {
-    Track* t = durad ? trackAt(*durad, track) : nullptr;
-    if (!t || !name)
-        return 0;
-    t->name = name;
-    return 1;
+    return asStep(durad, [&](Durad& d) { return setTrackName(d, track, name); });
 }
 
 Beat* musGetBeat(Durad* durad, std::uint32_t position) noexcept
@@ -149,7 +165,7 @@ int musGetTrackCount(Durad* durad) noexcept
 
 int musDeleteNote(Durad* durad, int track, std::uint32_t position, int pitch) noexcept
 {
-    return durad ? deleteNote(*durad, track, position, pitch) : 0;
+    return asStep(durad, [&](Durad& d) { return deleteNote(d, track, position, pitch); });
 }
 
 MeasureCell** musGetGMeasure(Durad* durad, int first, int* last, int firstMeasure, int lastMeasure) noexcept
@@ -203,40 +219,40 @@ PanoPoint* musGetPanoNext(Durad* durad, int track, std::uint32_t position) noexc
 
 int musInsertTempo(Durad* durad, std::uint32_t position, int tempo) noexcept
 {
-    return durad ? insertTempo(*durad, position, tempo) : 0;
+    return asStep(durad, [&](Durad& d) { return insertTempo(d, position, tempo); });
 }
 
 int musDeleteTempo(Durad* durad, std::uint32_t position) noexcept
 {
-    return durad ? deleteTempo(*durad, position) : 0;
+    return asStep(durad, [&](Durad& d) { return deleteTempo(d, position); });
 }
 
 int musInsertLoud(Durad* durad, int track, std::uint32_t position, int loudness) noexcept
 {
-    return durad ? insertLoud(*durad, track, position, loudness) : 0;
+    return asStep(durad, [&](Durad& d) { return insertLoud(d, track, position, loudness); });
 }
 
 int musDeleteLoud(Durad* durad, int track, std::uint32_t position) noexcept
 {
-    return durad ? deleteLoud(*durad, track, position) : 0;
+    return asStep(durad, [&](Durad& d) { return deleteLoud(d, track, position); });
 }
 
 int musInsertPano(Durad* durad, int track, std::uint32_t position, int x, int y, int z) noexcept
 {
-    return durad ? insertPano(*durad, track, position, x, y, z) : 0;
+    return asStep(durad, [&](Durad& d) { return insertPano(d, track, position, x, y, z); });
 }
 
 int musDeletePano(Durad* durad, int track, std::uint32_t position) noexcept
 {
-    return durad ? deletePano(*durad, track, position) : 0;
+    return asStep(durad, [&](Durad& d) { return deletePano(d, track, position); });
 }
 
 int musSetChanged(Durad* durad, int track) noexcept
 {
-    if (!durad)
-        return 0;
-    markChanged(*durad, track);
-    return 1;
+    return asStep(durad, [&](Durad& d) {
+        markChanged(d, track);
+        return 1;
+    });
 }
 
 int musGetSourceCount(Durad* durad, int track) noexcept
@@ -254,12 +270,12 @@ orlim::SourceEntry* musGetSource(Durad* durad, int track, int index) noexcept
 
 int musInsertSource(Durad* durad, int track, const orlim::SourceEntry* entry) noexcept
 {
-    return durad ? insertSource(*durad, track, entry) : 0;
+    return asStep(durad, [&](Durad& d) { return insertSource(d, track, entry); });
 }
 
 int musDeleteSource(Durad* durad, int track, int index) noexcept
 {
-    return durad ? deleteSource(*durad, track, index) : 0;
+    return asStep(durad, [&](Durad& d) { return deleteSource(d, track, index); });
 }
 
 int musGetEffectCount(Durad* durad, int track) noexcept
@@ -277,48 +293,48 @@ orlim::EffectEntry* musGetEffect(Durad* durad, int track, int index) noexcept
 
 int musInsertEffect(Durad* durad, int track, const orlim::EffectEntry* entry) noexcept
 {
-    return durad ? insertEffect(*durad, track, entry) : 0;
+    return asStep(durad, [&](Durad& d) { return insertEffect(d, track, entry); });
 }
 
 int musDeleteEffect(Durad* durad, int track, int index) noexcept
 {
-    return durad ? deleteEffect(*durad, track, index) : 0;
+    return asStep(durad, [&](Durad& d) { return deleteEffect(d, track, index); });
 }
 
 int musInsertTrack(Durad* durad, int index, const char* name) noexcept
 {
-    return durad ? insertTrack(*durad, index, name) : 0;
+    return asStep(durad, [&](Durad& d) { return insertTrack(d, index, name); });
 }
 
 int musInsertBeat(Durad* durad, std::uint32_t position, int beats, int beatTicks) noexcept
 {
-    return durad ? insertBeat(*durad, position, beats, beatTicks) : 0;
+    return asStep(durad, [&](Durad& d) { return insertBeat(d, position, beats, beatTicks); });
 }
 
 int musInsertClef(Durad* durad, int track, std::uint32_t position, int clef, int key) noexcept
 {
-    return durad ? insertClef(*durad, track, position, clef, key) : 0;
+    return asStep(durad, [&](Durad& d) { return insertClef(d, track, position, clef, key); });
 }
 
 int musInsertNote(Durad* durad, int track, std::uint32_t position, int pitch, int duration) noexcept
 {
-    return durad ? insertNote(*durad, track, position, pitch, duration) : 0;
+    return asStep(durad, [&](Durad& d) { return insertNote(d, track, position, pitch, duration); });
 }
 
 int musDeleteClef(Durad* durad, int track, std::uint32_t position) noexcept
 {
-    return durad ? deleteClef(*durad, track, position) : 0;
+    return asStep(durad, [&](Durad& d) { return deleteClef(d, track, position); });
 }
 
 int musDeleteBeat(Durad* durad, std::uint32_t position) noexcept
 {
-    return durad ? deleteBeat(*durad, position) : 0;
+    return asStep(durad, [&](Durad& d) { return deleteBeat(d, position); });
 }
 
 int musModifyNote(Durad* durad, int track, std::uint32_t position, int pitch,
                   std::uint32_t newPosition, int newPitch, int newDuration) noexcept
 {
-    return durad ? modifyNote(*durad, track, position, pitch, newPosition, newPitch, newDuration) : 0;
+    return asStep(durad, [&](Durad& d) { return modifyNote(d, track, position, pitch, newPosition, newPitch, newDuration); });
 }
 
 int musNoteEdit(Durad* durad, int track, std::uint32_t position, int pitch) noexcept
@@ -337,23 +353,26 @@ int musNoteEdit(Durad* durad, int track, std::uint32_t position, int pitch) noex
     if (!note || note->position != position)
         return 0;
     try {
+        // The dialog writes into the note: one step, which a Cancel leaves empty.
+        EditScope step(*durad);
+        touchTrack(*durad, track);
         if (!runNoteEditor(durad, note))
             return 0;
+        markChanged(*durad, track);
+        return 1;
     } catch (const std::exception&) {
         return 0;
     }
-    markChanged(*durad, track);
-    return 1;
 }
 
 int musMoveTrack(Durad* durad, int from, int to) noexcept
 {
-    return durad ? moveTrack(*durad, from, to) : 0;
+    return asStep(durad, [&](Durad& d) { return moveTrack(d, from, to); });
 }
 
 int musDeleteTrack(Durad* durad, int index) noexcept
 {
-    return durad ? deleteTrack(*durad, index) : 0;
+    return asStep(durad, [&](Durad& d) { return deleteTrack(d, index); });
 }
 
 int musGetMBT(Durad* durad, std::uint32_t position, MBT* mbt) noexcept
@@ -368,18 +387,17 @@ int musGetLevel(Durad* durad) noexcept
 
 int musSetLevel(Durad* durad, int level) noexcept
 {
-    if (!durad)
-        return 0;
-    durad->level = static_cast<std::int16_t>(level);
-    return durad->level;
+    return asStep(durad, [&](Durad& d) { return setLevel(d, level); });
 }
 
 int musDelete(Durad* durad, const Selection* selection) noexcept
 {
-    if (!durad || !selection)
+    if (!selection)
         return 0;
-    deleteBlock(*durad, *selection);
-    return 1;
+    return asStep(durad, [&](Durad& d) {
+        deleteBlock(d, *selection);
+        return 1;
+    });
 }
 
 int musCopy(Durad* durad, const Selection* selection) noexcept
@@ -389,7 +407,7 @@ int musCopy(Durad* durad, const Selection* selection) noexcept
 
 int musPaste(Durad* durad, int track, std::uint32_t position, int parts) noexcept
 {
-    return durad ? pasteBlock(*durad, track, position, parts) : 0;
+    return asStep(durad, [&](Durad& d) { return pasteBlock(d, track, position, parts); });
 }
 
 Durad* musGetClipboard(void) noexcept
@@ -414,16 +432,12 @@ DuradInfo* musGetDuradInfo(Durad* durad, DuradInfo* info) noexcept
 
 int musSetDuradInfo(Durad* durad, const DuradInfo* info) noexcept
 {
-    if (!durad || !info)
+    if (!info)
         return 0;
-    const auto text = [](const char* value) { return value ? value : ""; };
-    durad->name = text(info->name);
-    durad->author = text(info->author);
-    durad->executant = text(info->executant);
-    durad->copyright = text(info->copyright);
-    durad->comment = text(info->comment);
-    durad->changed = 1;
-    return 1;
+    return asStep(durad, [&](Durad& d) {
+        setDuradInfo(d, *info);
+        return 1;
+    });
 }
 
 void musSetMIDPreset(const char* path) noexcept
@@ -433,7 +447,9 @@ void musSetMIDPreset(const char* path) noexcept
 
 int musCopyTrack(Durad* source, int sourceTrack, Durad* target, int targetTrack) noexcept
 {
-    return source && target ? copyTrack(*source, sourceTrack, *target, targetTrack) : 0;
+    if (!source)
+        return 0;
+    return asStep(target, [&](Durad& d) { return copyTrack(*source, sourceTrack, d, targetTrack); });
 }
 
 int musPlay(PlayRequest* request) noexcept
@@ -469,6 +485,65 @@ int musSaveWave(const char* path, PlayRequest* request) noexcept
         enginePlayback().endPlay();
         return saveWave(path, *request) ? 1 : 0;
     } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+int musUndo(Durad* durad) noexcept
+{
+    if (!durad || musIsPlaying())
+        return 0;
+    try {
+        return durad->history->undo(*durad) ? 1 : 0;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int musRedo(Durad* durad) noexcept
+{
+    if (!durad || musIsPlaying())
+        return 0;
+    try {
+        return durad->history->redo(*durad) ? 1 : 0;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int musCanUndo(Durad* durad) noexcept
+{
+    return durad && durad->history->canUndo() ? 1 : 0;
+}
+
+int musCanRedo(Durad* durad) noexcept
+{
+    return durad && durad->history->canRedo() ? 1 : 0;
+}
+
+void musBeginEdit(Durad* durad) noexcept
+{
+    if (durad)
+        beginEdit(*durad);
+}
+
+void musEndEdit(Durad* durad) noexcept
+{
+    if (!durad)
+        return;
+    try {
+        endEdit(*durad);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+int musTouchTrack(Durad* durad, int track) noexcept
+{
+    if (!durad)
+        return 0;
+    try {
+        return touchTrack(*durad, track) ? 1 : 0;
+    } catch (const std::bad_alloc&) {
         return 0;
     }
 }

@@ -75,6 +75,16 @@ inline constexpr DuradOrdinal kDuradOrdinals[] = {
     {62, "musSetDuradInfo"},
     {63, "musSetMIDPreset"},
     {64, "musCopyTrack"},
+    {65, "musUndo"},
+    {66, "musRedo"},
+    {67, "musCanUndo"},
+    {68, "musCanRedo"},
+    {69, "musBeginEdit"},
+    {70, "musEndEdit"},
+    {71, "musTouchTrack"},
 };
+
+// The last ordinal; later functions are appended after it.
+inline constexpr int kLastDuradOrdinal = 71;
 
 } // namespace orlim

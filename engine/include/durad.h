@@ -343,3 +343,31 @@ DURAD_API void musSetMIDPreset(const char* path) noexcept;
 // and plug-in assignments of `sourceTrack`, and the target the source's tempo curve
 // and level.
 DURAD_API int musCopyTrack(Durad* source, int sourceTrack, Durad* target, int targetTrack) noexcept;
+
+// ---- Edit history ----------------------------------------------------------------
+// Every change made through the functions above is one step of the Durad's history,
+// or part of the step the editor opened with musBeginEdit. Opening a file, musClear
+// and a failed load forget the history; saving keeps it. Same thread rules as above.
+
+// Takes back the newest step: its lists get their values from before it, the changed
+// flags are set as an edit would (clear again at the state last saved or loaded), and
+// WM_MUS_CHANGED goes out once per track it touched (wParam the track, -1 for tempo,
+// Beats, texts and level; lParam 0). Records handed out before are gone. 1 when a step
+// was taken back; 0 when there is none, a step is open or music plays.
+DURAD_API int musUndo(Durad* durad) noexcept;
+// Makes the newest undone step again, with the same flags and messages; 0 as musUndo.
+// A new step forgets the undone ones.
+DURAD_API int musRedo(Durad* durad) noexcept;
+// 1 when musUndo (musRedo) would take a step, playback aside; inside an open step, once
+// it ends (so that a view that hears of a change can enable its commands).
+DURAD_API int musCanUndo(Durad* durad) noexcept;
+DURAD_API int musCanRedo(Durad* durad) noexcept;
+// Opens a step that groups every change until the matching musEndEdit (a drag, a
+// paste, a dialog's OK). Pairs nest; the outermost pair makes one step, and a step
+// that changed nothing leaves no trace.
+DURAD_API void musBeginEdit(Durad* durad) noexcept;
+DURAD_API void musEndEdit(Durad* durad) noexcept;
+// Call inside an open step before changing records in place through returned pointers:
+// the step keeps the track's lists (-1: the tempo points, the Beats, the texts and the
+// level) as they are now. 1 when kept; 0 without an open step or for no such track.
+DURAD_API int musTouchTrack(Durad* durad, int track) noexcept;

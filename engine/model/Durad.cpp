@@ -1,6 +1,7 @@
 #include "engine/model/Durad.h"
 
 #include "engine/include/DuradMessages.h"
+#include "engine/model/EditHistory.h"
 #include "engine/model/List.h"
 #include "engine/model/Timeline.h"
 #include "platform/DateText.h"
@@ -31,6 +32,7 @@ Durad::Durad(orlim::WindowHandle window)
     , beats(new Beat)
     , createdDate(orlim::currentDateText())
     , notifyWindow(window)
+    , history(std::make_unique<orlim::EditHistory>())
 {
     modifiedDate = createdDate;
 }
@@ -62,6 +64,7 @@ void clearDurad(Durad& durad)
     durad.filePath.clear();
     durad.level = -500;
     durad.changed = 1;
+    durad.history->clear();
     notifyChanged(durad, 0);
 }
 
@@ -198,6 +201,7 @@ std::uint32_t musicLength(const Durad& durad)
 void markChanged(Durad& durad, int track)
 {
     if (track == -1) {
+        recordMusic(durad);
         normalizeMusic(durad);
         durad.changed = 1;
         notifyChanged(durad, 0);
@@ -206,6 +210,7 @@ void markChanged(Durad& durad, int track)
     Track* t = trackAt(durad, track);
     if (!t)
         return;
+    recordTrack(durad, *t);
     normalizeTrack(*t);
     durad.changed = 1;
     notifyChanged(durad, reinterpret_cast<LParam>(&durad));
@@ -237,17 +242,17 @@ void setNotifyEnabled(Durad& durad, bool enabled)
 
 namespace {
 
-void notify(Durad& durad, std::uint32_t message, LParam lParam)
+void notify(Durad& durad, std::uint32_t message, LParam lParam, WParam wParam = 0)
 {
     if (durad.notifyWindow && durad.notifyEnabled == 1)
-        sendMessage(durad.notifyWindow, message, 0, lParam);
+        sendMessage(durad.notifyWindow, message, wParam, lParam);
 }
 
 } // namespace
 
-void notifyChanged(Durad& durad, LParam lParam)
+void notifyChanged(Durad& durad, LParam lParam, WParam wParam)
 {
-    notify(durad, WM_MUS_CHANGED, lParam);
+    notify(durad, WM_MUS_CHANGED, lParam, wParam);
 }
 
 void notifyLoaded(Durad& durad)

@@ -16,6 +16,7 @@
 
 namespace orlim {
 struct MeasureTable;
+class EditHistory;
 }
 
 // One staff of the music with everything that sounds on it.
@@ -69,6 +70,8 @@ struct Durad {
     std::int32_t notifyEnabled = 1;
     std::int32_t changed = 0;
     std::string filePath;
+    // Steps of the edits made through the exported functions, for undo and redo.
+    std::unique_ptr<orlim::EditHistory> history;
 };
 
 namespace orlim {
@@ -76,7 +79,8 @@ namespace orlim {
 // ---- Life of a Durad -------------------------------------------------------------
 
 // Destroys every track, Beat and TempoPoint and installs one default of each; empties
-// every text but the creation date; level -500; marks changed; notifies (lParam 0).
+// every text but the creation date; level -500; marks changed; forgets the edit
+// history; notifies (lParam 0).
 void clearDurad(Durad& durad);
 
 // ---- Tracks ----------------------------------------------------------------------
@@ -164,9 +168,10 @@ bool isChanged(const Durad& durad);
 void clearChanged(Durad& durad);
 
 void setNotifyEnabled(Durad& durad, bool enabled);
-// WM_MUS_CHANGED / WM_MUS_LOADED to the notify window, synchronously, with wParam 0,
-// only when a window is set and notifications are enabled.
-void notifyChanged(Durad& durad, LParam lParam);
+// WM_MUS_CHANGED / WM_MUS_LOADED to the notify window, synchronously, with wParam 0
+// (undo and redo: the track they touched, -1 for the music-wide lists), only when a
+// window is set and notifications are enabled.
+void notifyChanged(Durad& durad, LParam lParam, WParam wParam = 0);
 void notifyLoaded(Durad& durad);
 
 } // namespace orlim

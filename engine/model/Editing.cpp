@@ -1,6 +1,7 @@
 #include "engine/model/Editing.h"
 
 #include "engine/model/DuradEngine.h"
+#include "engine/model/EditHistory.h"
 #include "engine/model/List.h"
 #include "engine/model/Timeline.h"
 
@@ -121,6 +122,7 @@ int insertSourceNode(Durad& durad, int track, SourceNode* node)
         delete node;
         return 0;
     }
+    recordTrack(durad, *t);
     if (!linkSource(*t, node))
         return 0;
     changedTrack(durad, *t);
@@ -134,6 +136,7 @@ int insertEffectNode(Durad& durad, int track, EffectNode* node)
         delete node;
         return 0;
     }
+    recordTrack(durad, *t);
     linkEffect(*t, node);
     changedTrack(durad, *t);
     return 1;
@@ -217,6 +220,7 @@ int insertNote(Durad& durad, int track, Note* note)
         delete note;
         return 0;
     }
+    recordTrack(durad, *t);
     if (!linkNote(*t, note))
         return 0;
     changedMusic(durad);
@@ -242,6 +246,7 @@ int deleteNote(Durad& durad, int track, std::uint32_t position, int pitch)
     Note** link = findNote(*t, position, pitch);
     if (!link)
         return 0;
+    recordTrack(durad, *t);
     removeAt(link);
     t->noteCursor = nullptr;
     changedTrack(durad, *t);
@@ -257,6 +262,7 @@ int modifyNote(Durad& durad, int track, std::uint32_t position, int pitch,
     Note** link = findNote(*t, position, pitch);
     if (!link)
         return 0;
+    recordTrack(durad, *t);
     Note& note = **link;
     if (newPosition != kKeepPosition)
         note.position = newPosition;
@@ -279,6 +285,7 @@ int insertClef(Durad& durad, int track, std::uint32_t position, int clef, int ke
     Clef* inForce = clefInForce(*t, position);
     if (inForce && (inForce->position == position || (inForce->clef == clef && inForce->key == key)))
         return 0;
+    recordTrack(durad, *t);
     Clef* added = new Clef;
     added->position = position;
     added->clef = static_cast<std::uint8_t>(clef);
@@ -293,7 +300,10 @@ int insertClef(Durad& durad, int track, std::uint32_t position, int clef, int ke
 int deleteClef(Durad& durad, int track, std::uint32_t position)
 {
     Track* t = trackAt(durad, track);
-    if (!t || position == 0 || !removePointAt(t->clefs, position))
+    if (!t || position == 0)
+        return 0;
+    recordTrack(durad, *t);
+    if (!removePointAt(t->clefs, position))
         return 0;
     changedMusic(durad);
     return 1;
@@ -304,6 +314,7 @@ int insertLoud(Durad& durad, int track, std::uint32_t position, int loudness)
     Track* t = trackAt(durad, track);
     if (!t || position == 0)
         return 0;
+    recordTrack(durad, *t);
     LoudPoint* point = new LoudPoint;
     point->position = position;
     point->loudness = saturate16(loudness);
@@ -316,7 +327,10 @@ int insertLoud(Durad& durad, int track, std::uint32_t position, int loudness)
 int deleteLoud(Durad& durad, int track, std::uint32_t position)
 {
     Track* t = trackAt(durad, track);
-    if (!t || position == 0 || !removePointAt(t->loudPoints, position))
+    if (!t || position == 0)
+        return 0;
+    recordTrack(durad, *t);
+    if (!removePointAt(t->loudPoints, position))
         return 0;
     changedTrack(durad, *t);
     return 1;
@@ -327,6 +341,7 @@ int insertPano(Durad& durad, int track, std::uint32_t position, int x, int y, in
     Track* t = trackAt(durad, track);
     if (!t || position == 0)
         return 0;
+    recordTrack(durad, *t);
     PanoPoint* point = new PanoPoint;
     point->position = position;
     point->x = saturate16(x);
@@ -341,7 +356,10 @@ int insertPano(Durad& durad, int track, std::uint32_t position, int x, int y, in
 int deletePano(Durad& durad, int track, std::uint32_t position)
 {
     Track* t = trackAt(durad, track);
-    if (!t || position == 0 || !removePointAt(t->panoPoints, position))
+    if (!t || position == 0)
+        return 0;
+    recordTrack(durad, *t);
+    if (!removePointAt(t->panoPoints, position))
         return 0;
     changedTrack(durad, *t);
     return 1;
@@ -352,6 +370,7 @@ int insertTempo(Durad& durad, std::uint32_t position, int tempo)
     // A tempo of 0 would make every time computation divide by zero.
     if (position == 0 || tempo < 1 || tempo > 65535)
         return 0;
+    recordMusic(durad);
     TempoPoint* point = new TempoPoint;
     point->position = position;
     point->tempo = static_cast<std::uint16_t>(tempo);
@@ -363,7 +382,10 @@ int insertTempo(Durad& durad, std::uint32_t position, int tempo)
 
 int deleteTempo(Durad& durad, std::uint32_t position)
 {
-    if (position == 0 || !removePointAt(durad.tempoPoints, position))
+    if (position == 0)
+        return 0;
+    recordMusic(durad);
+    if (!removePointAt(durad.tempoPoints, position))
         return 0;
     durad.tempoCursor = nullptr;
     changedMusic(durad);
@@ -375,6 +397,7 @@ int insertBeat(Durad& durad, std::uint32_t position, int beats, int beatTicks)
     // A measure of no length would divide every measure computation by zero.
     if (beats < 1 || beats > 255 || beatTicks < 1 || beatTicks > 255)
         return 0;
+    recordMusic(durad);
     const std::uint32_t snapped = snapToMeasure(durad, position);
     if (snapped == 0)
         return 0;
@@ -398,7 +421,10 @@ int insertBeat(Durad& durad, std::uint32_t position, int beats, int beatTicks)
 
 int deleteBeat(Durad& durad, std::uint32_t position)
 {
-    if (position == 0 || !removePointAt(durad.beats, position))
+    if (position == 0)
+        return 0;
+    recordMusic(durad);
+    if (!removePointAt(durad.beats, position))
         return 0;
     snapBeats(durad);
     changedMusic(durad);
@@ -417,7 +443,10 @@ int insertSource(Durad& durad, int track, const void* record)
 int deleteSource(Durad& durad, int track, int index)
 {
     Track* t = trackAt(durad, track);
-    return t ? deleteEntry(t->sources, index) : 0;
+    if (!t)
+        return 0;
+    recordTrack(durad, *t);
+    return deleteEntry(t->sources, index);
 }
 
 int insertEffect(Durad& durad, int track, const void* record)
@@ -430,7 +459,41 @@ int insertEffect(Durad& durad, int track, const void* record)
 int deleteEffect(Durad& durad, int track, int index)
 {
     Track* t = trackAt(durad, track);
-    return t ? deleteEntry(t->effects, index) : 0;
+    if (!t)
+        return 0;
+    recordTrack(durad, *t);
+    return deleteEntry(t->effects, index);
+}
+
+// ---- Texts and level -------------------------------------------------------------
+
+int setTrackName(Durad& durad, int track, const char* name)
+{
+    Track* t = trackAt(durad, track);
+    if (!t || !name)
+        return 0;
+    recordTrack(durad, *t);
+    t->name = name;
+    return 1;
+}
+
+int setLevel(Durad& durad, int level)
+{
+    recordMusic(durad);
+    durad.level = static_cast<std::int16_t>(level);
+    return durad.level;
+}
+
+void setDuradInfo(Durad& durad, const DuradInfo& info)
+{
+    const auto text = [](const char* value) { return value ? value : ""; };
+    recordMusic(durad);
+    durad.name = text(info.name);
+    durad.author = text(info.author);
+    durad.executant = text(info.executant);
+    durad.copyright = text(info.copyright);
+    durad.comment = text(info.comment);
+    durad.changed = 1;
 }
 
 // ---- Tracks ----------------------------------------------------------------------
@@ -449,6 +512,7 @@ void placeTrack(Durad& durad, Track* track, int index)
 
 int insertTrack(Durad& durad, int index, const char* name)
 {
+    recordTrackOrder(durad);
     Track* track = new Track;
     if (name)
         track->name = name;
@@ -461,10 +525,14 @@ int deleteTrack(Durad& durad, int index)
 {
     if (trackCount(durad) <= 1 || !trackAt(durad, index))
         return 0;
+    recordTrackOrder(durad);
     Track** link = &durad.tracks;
     for (int i = 0; i < index; ++i)
         link = &(*link)->next;
-    removeAt(link);
+    Track* gone = *link;
+    *link = gone->next;
+    gone->next = nullptr;
+    releaseTrack(durad, gone);
     changedMusic(durad);
     return 1;
 }
@@ -473,6 +541,7 @@ int moveTrack(Durad& durad, int from, int to)
 {
     if (from < 0 || from >= trackCount(durad) || from == to)
         return 0;
+    recordTrackOrder(durad);
     Track** link = &durad.tracks;
     for (int i = 0; i < from; ++i)
         link = &(*link)->next;
@@ -494,6 +563,9 @@ void deleteBlock(Durad& durad, const Selection& selection)
         Track* track = trackAt(durad, i);
         if (!track)
             break;
+        recordTrack(durad, *track);
+        if (selection.parts & kSelectTempo)
+            recordMusic(durad);
         if (selection.parts & kSelectNotes) {
             for (Note** link = &track->notes; *link;) {
                 if (isSelectedNote(**link, selection, i))
@@ -655,6 +727,7 @@ int copyTrack(Durad& source, int sourceTrack, Durad& target, int targetTrack)
         from = snapshot.get();
     }
 
+    recordMusic(target);
     target.level = from->level;
     destroyList(target.tempoPoints);
     target.tempoCursor = nullptr;
@@ -671,11 +744,14 @@ int copyTrack(Durad& source, int sourceTrack, Durad& target, int targetTrack)
     const Track* fromTrack = trackAt(*from, sourceTrack);
     if (!fromTrack)
         return 0;
-    if (!target.tracks)
+    if (!target.tracks) {
+        recordTrackOrder(target);
         target.tracks = new Track;
+    }
     Track* toTrack = trackAt(target, targetTrack);
     if (!toTrack)
         return 0;
+    recordTrack(target, *toTrack);
 
     destroyList(toTrack->notes);
     toTrack->noteCursor = nullptr;

@@ -71,6 +71,16 @@ int deleteSource(Durad& durad, int track, int index);
 int insertEffect(Durad& durad, int track, const void* record);
 int deleteEffect(Durad& durad, int track, int index);
 
+// ---- Texts and level -------------------------------------------------------------
+
+// Neither marks changed nor notifies; the editor calls musSetChanged.
+int setTrackName(Durad& durad, int track, const char* name);
+// Stores the level as a signed 16-bit value and returns it; neither marks nor notifies.
+int setLevel(Durad& durad, int level);
+// Copies name, author, executant, copyright and comment (null: empty); marks the
+// Durad changed without notifying.
+void setDuradInfo(Durad& durad, const DuradInfo& info);
+
 // ---- Tracks ----------------------------------------------------------------------
 
 // A new track named `name` (null: empty) at `index`, clamped to first..last.

@@ -41,6 +41,8 @@ const MenuCommand kMenuCommands[] = {
     {57634, "&Copy", "Copy the selection and put it on the Clipboard", "Copy", {"Ctrl+C", "Ctrl+Ins"}, false},
     {57637, "&Paste", "Insert Clipboard contents", "Paste", {"Ctrl+V", "Shift+Ins"}, false},
     {57632, "&Delete", "Erase the selection", "Erase", {}, false},
+    {57643, "&Undo", "Undo the last action", "Undo", {"Ctrl+Z", "Alt+Backspace"}, false},
+    {57644, "&Redo", "Redo the previously undone action", "Redo", {"Ctrl+Y", "Ctrl+Shift+Z"}, false},
     {32878, "Durad Infomatin", "", "", {}, false},
     {32881, "&MainToolbar", "", "", {}, true},
     {32880, "&Play Bar", "", "", {}, true},
@@ -60,7 +62,6 @@ const MenuCommand kMenuCommands[] = {
     {57649, "&Arrange Icons", "Arrange icons at the bottom of the window", "Arrange Icons", {}, true},
     {32885, "&Contents", "", "", {}, true},
     {57664, "&About Orlim...", "Display program information, version number and copyright", "About", {}, true},
-    {57643, "Undo", "", "", {"Ctrl+Z", "Alt+Backspace"}, true},
     {57680, "Next Pane", "", "", {"F6"}, true},
     {57681, "Previous Pane", "", "", {"Shift+F6"}, true},
 };
@@ -144,7 +145,7 @@ TEST_F(Commands, WhilePlayingOnlyStopTheViewButtonsCascadeAndTileGetThrough)
 
     const int refused[] = {57600, 57601, 57603, 57604, 32877, 57665, 32796, 32797, 32823, 32848,
                            32852, 32853, 32855, 32881, 32880, 59393, 57649, 32885, 57664, 57643,
-                           57616};
+                           57644, 57616};
     for (const int id : refused) {
         SCOPED_TRACE(id);
         boxes.clear();
@@ -167,6 +168,52 @@ TEST_F(Commands, WhilePlayingOnlyStopTheViewButtonsCascadeAndTileGetThrough)
     frame->onCommand(1120);
     EXPECT_EQ(musIsPlaying(), 0);
     EXPECT_TRUE(boxes.entries().empty());
+}
+
+TEST_F(Commands, UndoAndRedoFollowTheHistoryAndTheSavedState)
+{
+    QAction* undo = frame->commandAction(57643);
+    QAction* redo = frame->commandAction(57644);
+    TempDir files;
+    const std::string path = files.file("saved.rwm");
+    ASSERT_EQ(musInsertNote(music, 0, 0, 60, 32), 1);
+    ASSERT_EQ(musFileSave(music, path.c_str()), 1);
+    ASSERT_EQ(musInsertNote(music, 0, 32, 62, 32), 1);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+
+    // Through the shortcuts, as the user presses them; the document is clean again at
+    // the state that was saved.
+    frame->show();
+    QApplication::setActiveWindow(frame);
+    frame->staffChild()->setFocus();
+    const struct {
+        QKeySequence keys;
+        std::uint32_t length;
+        int changed;
+        bool undoEnabled;
+        bool redoEnabled;
+    } presses[] = {
+        {QKeySequence("Ctrl+Z"), 32, 0, true, true},
+        {QKeySequence("Ctrl+Z"), 0, 1, false, true},
+        {QKeySequence("Ctrl+Y"), 32, 0, true, true},
+        {QKeySequence("Ctrl+Shift+Z"), 64, 1, true, false},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.keys.toString().toStdString());
+        QTest::keySequence(frame->staffChild(), press.keys);
+        EXPECT_EQ(musGetDuradLength(music), press.length);
+        EXPECT_EQ(musIsChanged(music), press.changed);
+        EXPECT_EQ(undo->isEnabled(), press.undoEnabled);
+        EXPECT_EQ(redo->isEnabled(), press.redoEnabled);
+    }
+    EXPECT_TRUE(boxes.entries().empty());
+
+    // New forgets the history.
+    frame->onCommand(57643);
+    frame->onCommand(57600);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
 }
 
 TEST_F(Commands, ClosingWhilePlayingIsRefusedAndTheFrameStays)
@@ -357,10 +404,11 @@ TEST_F(Commands, ShortcutsPressedInAChildWindowReachTheFrame)
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         bool asks;
+        bool empties;
     } cases[] = {
-        {"Ctrl+N asks to save, then clears", Qt::Key_N, Qt::ControlModifier, true},
-        {"Ctrl+Z does nothing", Qt::Key_Z, Qt::ControlModifier, false},
-        {"F6 does nothing", Qt::Key_F6, Qt::NoModifier, false},
+        {"Ctrl+N asks to save, then clears", Qt::Key_N, Qt::ControlModifier, true, true},
+        {"Ctrl+Z takes the note back", Qt::Key_Z, Qt::ControlModifier, false, true},
+        {"F6 does nothing", Qt::Key_F6, Qt::NoModifier, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -370,7 +418,7 @@ TEST_F(Commands, ShortcutsPressedInAChildWindowReachTheFrame)
         boxes.answerWith(MessageAnswer::No);
         QTest::keyClick(child, c.key, c.modifiers);
         EXPECT_EQ(boxes.texts(), c.asks ? std::vector<std::string>{"Save current file?"} : std::vector<std::string>{});
-        EXPECT_EQ(musGetDuradLength(music) == 0, c.asks);
+        EXPECT_EQ(musGetDuradLength(music) == 0, c.empties);
     }
 }
 

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <dlfcn.h>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace orlim {
 namespace {
@@ -48,10 +50,23 @@ TEST(Exports, OrdinalsAreUniqueAscendingAndWithinTheInterface)
     for (const DuradOrdinal& ordinal : kDuradOrdinals) {
         SCOPED_TRACE(ordinal.name);
         EXPECT_GT(ordinal.number, previous);
-        EXPECT_LE(ordinal.number, 64);
+        EXPECT_LE(ordinal.number, kLastDuradOrdinal);
         EXPECT_TRUE(names.insert(ordinal.name).second);
         EXPECT_EQ(std::string(ordinal.name).rfind("mus", 0), 0u);
         previous = ordinal.number;
+    }
+    EXPECT_EQ(previous, kLastDuradOrdinal);
+}
+
+TEST(Exports, TheEditHistoryFollowsTheFirstSixtyFourFunctions)
+{
+    const std::vector<std::string> appended = {"musUndo", "musRedo", "musCanUndo", "musCanRedo",
+                                               "musBeginEdit", "musEndEdit", "musTouchTrack"};
+    for (std::size_t i = 0; i < appended.size(); ++i) {
+        const auto found = std::find_if(std::begin(kDuradOrdinals), std::end(kDuradOrdinals),
+                                        [&](const DuradOrdinal& o) { return o.name == appended[i]; });
+        ASSERT_NE(found, std::end(kDuradOrdinals)) << appended[i];
+        EXPECT_EQ(found->number, 65 + static_cast<int>(i)) << appended[i];
     }
 }
 

@@ -80,5 +80,30 @@ TEST(NoteEdit, OkSortsAMovedNoteMarksTheMusicAndNotifies)
     EXPECT_EQ(window.messages.front().lParam, reinterpret_cast<LParam>(music.get()));
 }
 
+TEST(NoteEdit, AnOkIsOneStepOfTheHistoryAndACancelNone)
+{
+    DuradPtr music = makeDurad();
+    ASSERT_EQ(musInsertNote(music.get(), 0, 40, 60, 32), 1);
+    {
+        const ScopedNoteEditor cancel{[](Durad*, Note*) { return false; }};
+        musNoteEdit(music.get(), 0, 40, 60);
+    }
+    const ScopedNoteEditor mover{[](Durad*, Note* note) {
+        note->position = 90;
+        note->pitch = 64;
+        note->duration = 16;
+        return true;
+    }};
+    ASSERT_EQ(musNoteEdit(music.get(), 0, 40, 60), 1);
+    ASSERT_EQ(musUndo(music.get()), 1);
+    EXPECT_EQ(notesOf(music.get()), (std::vector<std::pair<std::uint32_t, int>>{{40, 60}}));
+    // Before the editor there was the insertion, and nothing for the cancelled edit.
+    ASSERT_EQ(musUndo(music.get()), 1);
+    EXPECT_TRUE(notesOf(music.get()).empty());
+    ASSERT_EQ(musRedo(music.get()), 1);
+    ASSERT_EQ(musRedo(music.get()), 1);
+    EXPECT_EQ(notesOf(music.get()), (std::vector<std::pair<std::uint32_t, int>>{{90, 64}}));
+}
+
 } // namespace
 } // namespace orlim::testing

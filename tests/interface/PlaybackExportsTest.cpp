@@ -84,5 +84,20 @@ TEST_F(PlaybackExports, SaveWaveEndsAnyPlaybackWritesTheFileAndReturnsOne)
     EXPECT_EQ(file.substr(8, 8), "WAVEfmt ");
 }
 
+TEST_F(PlaybackExports, UndoAndRedoAreRefusedWhileMusicPlays)
+{
+    ASSERT_EQ(musInsertNote(music, 0, 0, 60, 640), 1);
+    ASSERT_EQ(musInsertNote(music, 0, 640, 62, 640), 1);
+    ASSERT_EQ(musUndo(music), 1);
+    request.end = 0xFFFFFFFF;
+    ASSERT_EQ(musPlay(&request), 1);
+    EXPECT_EQ(musUndo(music), 0);
+    EXPECT_EQ(musRedo(music), 0);
+    EXPECT_EQ(musCanUndo(music), 1) << "the history waits for the end of playback";
+    musEndPlay();
+    EXPECT_EQ(musRedo(music), 1);
+    EXPECT_EQ(musUndo(music), 1);
+}
+
 } // namespace
 } // namespace orlim

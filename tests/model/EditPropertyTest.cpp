@@ -9,164 +9,84 @@
 #include "engine/model/Timeline.h"
 #include "tests/model/ModelInvariants.h"
 #include "tests/model/ModelTestHelpers.h"
+#include "tests/model/RandomEditor.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include <functional>
 #include <string>
 
 namespace orlim {
 namespace {
 
-class RandomEditor {
-public:
-    explicit RandomEditor(unsigned seed)
-        : random_(seed)
+// The generator's edits applied through the model's own operations.
+struct ModelEdits {
+    static int trackCount(const Durad& d) { return orlim::trackCount(d); }
+    static int noteCount(Durad& d, int t)
     {
+        const Track* track = trackAt(d, t);
+        return track ? listCount(track->notes) : 0;
     }
-
-    // Applies one random edit to `durad` (with `other` as a second Durad for track
-    // copies) and returns its name.
-    std::string edit(Durad& durad, Durad& other)
+    static Note* noteAt(Durad& d, int t, int i) { return listAt(trackAt(d, t)->notes, i); }
+    static void insertNote(Durad& d, int t, std::uint32_t p, int pitch, int duration)
     {
-        const int tracks = trackCount(durad);
-        const int t = pick(-1, tracks);
-        const std::uint32_t p = position();
-        switch (pick(0, 27)) {
-        case 0:
-        case 1:
-            insertNote(durad, t, p, pick(40, 80), pick(-2, 300));
-            return "insert note";
-        case 2:
-            deleteNote(durad, t, p, pick(40, 80));
-            return "delete note";
-        case 3:
-            if (Track* track = trackAt(durad, t); track && track->notes) {
-                const Note* n = listAt(track->notes, pick(0, listCount(track->notes) - 1));
-                modifyNote(durad, t, n->position, n->pitch, pick(0, 3) ? position() : kKeepPosition,
-                           pick(-1, 80), pick(-1, 200));
-            }
-            return "modify note";
-        case 4:
-            insertClef(durad, t, p, pick(0, 9), pick(-7, 7));
-            return "insert clef";
-        case 5:
-            deleteClef(durad, t, p);
-            return "delete clef";
-        case 6:
-            insertLoud(durad, t, p, pick(-9600, 9600));
-            return "insert loudness";
-        case 7:
-            deleteLoud(durad, t, p);
-            return "delete loudness";
-        case 8:
-            insertPano(durad, t, p, pick(-100, 100), pick(-100, 100), pick(-100, 100));
-            return "insert pan";
-        case 9:
-            deletePano(durad, t, p);
-            return "delete pan";
-        case 10:
-            insertTempo(durad, p, pick(0, 8000));
-            return "insert tempo";
-        case 11:
-            deleteTempo(durad, p);
-            return "delete tempo";
-        case 12:
-            insertBeat(durad, p, pick(0, 7), 1 << pick(2, 6));
-            return "insert beat";
-        case 13:
-            deleteBeat(durad, p);
-            return "delete beat";
-        case 14: {
-            const auto record = testing::sourceRecord(p, static_cast<std::uint8_t>(pick(0, 255)),
-                                                      static_cast<std::uint16_t>(pick(70, 120)));
-            insertSource(durad, t, record.data());
-            return "insert source";
-        }
-        case 15: {
-            const auto record = testing::effectRecord(p, position(), static_cast<std::uint8_t>(pick(0, 255)),
-                                                      static_cast<std::uint16_t>(pick(70, 150)));
-            insertEffect(durad, t, record.data());
-            return "insert effect";
-        }
-        case 16:
-            deleteSource(durad, t, pick(-1, 3));
-            deleteEffect(durad, t, pick(-1, 3));
-            return "delete entries";
-        case 17:
-            insertTrack(durad, pick(-1, tracks + 1), "t");
-            return "insert track";
-        case 18:
-            deleteTrack(durad, pick(-1, tracks));
-            return "delete track";
-        case 19:
-            moveTrack(durad, pick(-1, tracks), pick(-1, tracks + 1));
-            return "move track";
-        case 20:
-            deleteBlock(durad, selection(tracks));
-            return "delete block";
-        case 21:
-            copyBlock(durad, selection(tracks));
-            return "copy";
-        case 22:
-            pasteBlock(durad, pick(0, tracks), position(), pick(0, 15));
-            return "paste";
-        case 23:
-            copyTrack(durad, t, other, pick(-1, trackCount(other)));
-            return "copy track out";
-        case 24:
-            copyTrack(pick(0, 1) ? other : durad, pick(0, 2), durad, t);
-            return "copy track in";
-        case 25:
-            // In-place changes through returned records, then the caller marks them.
-            if (Track* track = trackAt(durad, t)) {
-                if (LoudPoint* loud = loudInForce(*track, p); loud->position != 0)
-                    loud->position = position() + 1;
-                if (SourceNode* source = sourceInForce(*track, p))
-                    writeField<std::uint32_t>(source->entry.data(), 8, position());
-                markChanged(durad, t);
-            }
-            return "change a track in place";
-        case 26:
-            beatInForce(durad, p)->beatTicks = static_cast<std::uint8_t>(1 << pick(2, 6));
-            if (TempoPoint* tempo = tempoInForce(durad, p); tempo->position != 0)
-                tempo->position = position() + 1;
-            markChanged(durad, -1);
-            return "change the music in place";
-        default: {
-            int last = pick(0, tracks + 2);
-            measureTable(durad, pick(-1, tracks), last, pick(-1, 3), pick(0, 12));
-            noteAtOrAfter(*durad.tracks, p);
-            timeOfPosition(durad, p, pick(0, 239));
-            positionOfTime(durad, static_cast<std::uint32_t>(pick(0, 100000)));
-            return "look up";
-        }
+        orlim::insertNote(d, t, p, pitch, duration);
+    }
+    static void deleteNote(Durad& d, int t, std::uint32_t p, int pitch) { orlim::deleteNote(d, t, p, pitch); }
+    static void modifyNote(Durad& d, int t, std::uint32_t p, int pitch, std::uint32_t np, int npitch, int nd)
+    {
+        orlim::modifyNote(d, t, p, pitch, np, npitch, nd);
+    }
+    static void insertClef(Durad& d, int t, std::uint32_t p, int clef, int key) { orlim::insertClef(d, t, p, clef, key); }
+    static void deleteClef(Durad& d, int t, std::uint32_t p) { orlim::deleteClef(d, t, p); }
+    static void insertLoud(Durad& d, int t, std::uint32_t p, int l) { orlim::insertLoud(d, t, p, l); }
+    static void deleteLoud(Durad& d, int t, std::uint32_t p) { orlim::deleteLoud(d, t, p); }
+    static void insertPano(Durad& d, int t, std::uint32_t p, int x, int y, int z) { orlim::insertPano(d, t, p, x, y, z); }
+    static void deletePano(Durad& d, int t, std::uint32_t p) { orlim::deletePano(d, t, p); }
+    static void insertTempo(Durad& d, std::uint32_t p, int tempo) { orlim::insertTempo(d, p, tempo); }
+    static void deleteTempo(Durad& d, std::uint32_t p) { orlim::deleteTempo(d, p); }
+    static void insertBeat(Durad& d, std::uint32_t p, int beats, int ticks) { orlim::insertBeat(d, p, beats, ticks); }
+    static void deleteBeat(Durad& d, std::uint32_t p) { orlim::deleteBeat(d, p); }
+    static void insertSource(Durad& d, int t, const void* r) { orlim::insertSource(d, t, r); }
+    static void insertEffect(Durad& d, int t, const void* r) { orlim::insertEffect(d, t, r); }
+    static void deleteSource(Durad& d, int t, int i) { orlim::deleteSource(d, t, i); }
+    static void deleteEffect(Durad& d, int t, int i) { orlim::deleteEffect(d, t, i); }
+    static void insertTrack(Durad& d, int i, const char* name) { orlim::insertTrack(d, i, name); }
+    static void deleteTrack(Durad& d, int i) { orlim::deleteTrack(d, i); }
+    static void moveTrack(Durad& d, int from, int to) { orlim::moveTrack(d, from, to); }
+    static void deleteBlock(Durad& d, const Selection& s) { orlim::deleteBlock(d, s); }
+    static void copyBlock(Durad& d, const Selection& s) { orlim::copyBlock(d, s); }
+    static void pasteBlock(Durad& d, int t, std::uint32_t p, int parts) { orlim::pasteBlock(d, t, p, parts); }
+    static void copyTrack(Durad& from, int ft, Durad& to, int tt) { orlim::copyTrack(from, ft, to, tt); }
+    static void changeTrackInPlace(Durad& d, int t, std::uint32_t p, const std::function<std::uint32_t()>& draw)
+    {
+        // In-place changes through returned records, then the caller marks them.
+        if (Track* track = trackAt(d, t)) {
+            if (LoudPoint* loud = loudInForce(*track, p); loud->position != 0)
+                loud->position = draw() + 1;
+            if (SourceNode* source = sourceInForce(*track, p))
+                writeField<std::uint32_t>(source->entry.data(), 8, draw());
+            markChanged(d, t);
         }
     }
-
-private:
-    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-
-    // Positions gather on a coarse grid so that edits often meet each other.
-    std::uint32_t position()
+    static void changeMusicInPlace(Durad& d, std::uint32_t p, int beatTicks, const std::function<std::uint32_t()>& draw)
     {
-        if (pick(0, 9) == 0)
-            return static_cast<std::uint32_t>(pick(0, 2000));
-        return static_cast<std::uint32_t>(pick(0, 40) * 32);
+        beatInForce(d, p)->beatTicks = static_cast<std::uint8_t>(beatTicks);
+        if (TempoPoint* tempo = tempoInForce(d, p); tempo->position != 0)
+            tempo->position = draw() + 1;
+        markChanged(d, -1);
     }
-
-    Selection selection(int tracks)
+    static void measureTable(Durad& d, int first, int& last, int firstMeasure, int lastMeasure)
     {
-        const int first = pick(0, tracks - 1);
-        const std::uint32_t start = position();
-        return Selection{first, pick(first, tracks), pick(4000, 12700), pick(0, 8000),
-                         static_cast<std::int32_t>(start), static_cast<std::int32_t>(start + position()),
-                         pick(0, 15)};
+        orlim::measureTable(d, first, last, firstMeasure, lastMeasure);
     }
-
-    std::mt19937 random_;
+    static void noteAtOrAfter(Durad& d, std::uint32_t p) { orlim::noteAtOrAfter(*d.tracks, p); }
+    static void timeOfPosition(Durad& d, std::uint32_t p, int subTicks) { orlim::timeOfPosition(d, p, subTicks); }
+    static void positionOfTime(Durad& d, std::uint32_t ms) { orlim::positionOfTime(d, ms); }
 };
+
+using RandomEditor = testing::RandomEditor<ModelEdits>;
 
 TEST(EditProperty, RandomEditsKeepEveryListInvariant)
 {

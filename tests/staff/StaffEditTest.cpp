@@ -299,6 +299,30 @@ TEST_F(StaffEditTest, ADoubleClickOnANoteOpensTheNoteEditor)
     EXPECT_EQ(notes(0)[0].length, 16);
 }
 
+TEST_F(StaffEditTest, EachGestureIsOneStepOfUndo)
+{
+    click(at(0, 64, 67));
+    drag(at(0, 64, 67), at(0, 96, 71));
+    ASSERT_EQ(musInsertClef(music, 0, 128, 1, 0), 1);
+    const int s = view->settings().step;
+    const int centre = view->scene().staffCentre(0);
+    drag(QPoint(view->scene().measureSlots[1].left + 4 * s, centre),
+         QPoint(static_cast<int>(view->xOfTick(256 + 32)), centre));
+    ASSERT_EQ(musGetClef(music, 0, 300)->position, 288u);
+
+    frame->onCommand(command::kUndo); // the clef's drag
+    EXPECT_EQ(musGetClef(music, 0, 200)->position, 128u);
+    frame->onCommand(command::kUndo); // the clef's insertion
+    frame->onCommand(command::kUndo); // the note's drag
+    ASSERT_EQ(notes(0).size(), 1u);
+    EXPECT_EQ(notes(0)[0].time, 64u);
+    EXPECT_EQ(notes(0)[0].pitch, 67);
+    frame->onCommand(command::kUndo); // the click
+    EXPECT_TRUE(notes(0).empty());
+    frame->onCommand(command::kRedo);
+    EXPECT_EQ(notes(0).size(), 1u);
+}
+
 TEST_F(StaffEditTest, TheToolBarsGroupsCheckLikeRadioButtons)
 {
     auto* staff = static_cast<CStaffFrame*>(frame->staffChild());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/common/CommandIds.h"
+#include "editor/common/EditGesture.h"
 #include "editor/common/PlayerSettings.h"
 #include "editor/dialogs/CBeatDlg.h"
 #include "editor/dialogs/CClefDlg.h"
@@ -135,6 +136,7 @@ bool StaffInput::handleCommand(int id)
             musCopy(music_, &selection);
         }
         if (id != kCopy) {
+            const EditGesture gesture(music_);
             const Selection selection = selectionInCents();
             musDelete(music_, &selection);
             hideSelection();
@@ -207,6 +209,7 @@ void StaffInput::press(QPoint point)
     pressed_ = hitAt(point);
     dragging_ = false;
     hideSelection();
+    const EditGesture gesture(music_);
     insertAt(pressed_, point);
     operateOn(pressed_);
 }
@@ -374,6 +377,7 @@ void StaffInput::release(QPoint point)
     if (musIsPlaying())
         return;
     const StaffHit hit = hitAt(clampToView(point));
+    const EditGesture gesture(music_);
     if (tool_ == tool::kPaste) {
         showCursor(-1);
         tool_ = checkedTool_;
@@ -406,6 +410,7 @@ void StaffInput::finishDrag(const StaffHit& hit)
         const Clef* there = musGetClef(music_, pressed_.track, hit.tick);
         // The first clef keeps tick 0, and a clef dropped on another would be lost.
         if (clef && clef->position != 0 && !(there && there->position == hit.tick)) {
+            musTouchTrack(music_, pressed_.track);
             clef->position = hit.tick;
             musSetChanged(music_, pressed_.track);
         }
@@ -415,6 +420,7 @@ void StaffInput::finishDrag(const StaffHit& hit)
         Beat* beat = musGetBeat(music_, pressed_.tick);
         const Beat* there = musGetBeat(music_, hit.tick);
         if (beat && beat->position != 0 && !(there && there->position == hit.tick)) {
+            musTouchTrack(music_, -1);
             beat->position = hit.tick;
             musSetChanged(music_, -1);
         }
@@ -459,6 +465,8 @@ void StaffInput::editClefAt(const StaffHit& hit)
     CClefDlg dialog(clef->clef, clef->key, &view_);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    const EditGesture gesture(music_);
+    musTouchTrack(music_, hit.track);
     clef->clef = static_cast<std::uint8_t>(dialog.clefKind());
     clef->key = static_cast<std::int8_t>(dialog.key());
     musSetChanged(music_, hit.track);
@@ -472,6 +480,8 @@ void StaffInput::editBeatAt(const StaffHit& hit)
     CBeatDlg dialog(beat->beats, beat->beatTicks, &view_);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    const EditGesture gesture(music_);
+    musTouchTrack(music_, -1);
     beat->beats = static_cast<std::uint8_t>(dialog.beats());
     beat->beatTicks = static_cast<std::uint8_t>(dialog.beatTicks());
     musSetChanged(music_, -1);
