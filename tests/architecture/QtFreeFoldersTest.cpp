@@ -20,7 +20,7 @@ const char* const kQtFreeFolders[] = {
     "engine/model", "engine/formats", "engine/render", "engine/api", "engine/include",
     "platform",     "plugin-api",     "plugins",       "editor/views",
 };
-const char* const kQtFolders[] = {"platform/qt"};
+const char* const kQtFolders[] = {"platform/qt", "platform/qtwidgets"};
 
 // In a view's folder only the painter, the widget and the input part may use Qt.
 bool isViewQtPart(const fs::path& file)
