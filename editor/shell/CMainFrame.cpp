@@ -10,6 +10,7 @@
 #include <QToolBar>
 
 #include "editor/dialogs/CPlayerDlg.h"
+#include "editor/plugins/CRegisterPluginDlg.h"
 #include "editor/shell/CAboutDlg.h"
 #include "editor/shell/CEditorApp.h"
 #include "editor/shell/CPlayBar.h"
@@ -198,7 +199,7 @@ void CMainFrame::createMenus()
     addCommand(playMenu_, kStop, "Stop", "Stop playing");
 
     QMenu* option = bar->addMenu("&Option");
-    addCommand(option, kRegisterPlugins, "Register Plug-ins", "Add new sound source")->setEnabled(false);
+    addCommand(option, kRegisterPlugins, "Register Plug-ins", "Add new sound source");
     addCommand(option, kPlayer, "Player", "Set player parameters");
     addCommand(option, kSetMidiPreset, "Set MIDI Preset")->setEnabled(false);
 
@@ -386,6 +387,7 @@ void CMainFrame::onCommand(int id)
     case kHelpContents: helpContents(); break;
     case kAbout: CAboutDlg(this).exec(); break;
     case kPlayer: setPlayer(); break;
+    case kRegisterPlugins: registerPlugins(); break;
     default:
         if (id >= kRecentFile1 && id < kRecentFile1 + kRecentFileCount)
             openRecentFile(id - kRecentFile1);
@@ -576,6 +578,17 @@ void CMainFrame::arrangeIcons()
         child->move(x, mdiArea_->viewport()->height() - size.height());
         x += size.width();
     }
+}
+
+void CMainFrame::registerPlugins()
+{
+    CRegisterPluginDlg dialog(
+        [this](QWidget*) {
+            return askForFile({FileDialogRequest::Kind::Open,
+                               "Orlim Durad Source Plug-ins(*.dll)|*.dll|All File(*.*)|*.*||", {}, "dll"});
+        },
+        this);
+    dialog.exec();
 }
 
 void CMainFrame::setPlayer()

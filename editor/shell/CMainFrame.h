@@ -123,6 +123,7 @@ private:
     void arrangeIcons();
     void helpContents();
     void setPlayer();
+    void registerPlugins();
 
     // Transport, relay and auditions.
     void relay(std::uint32_t msg, WParam wParam, LParam lParam);

@@ -54,7 +54,7 @@ const MenuCommand kMenuCommands[] = {
     {32852, "Rewind", "Rewind the play positon", "", {}, true},
     {32853, "Forward", "Forward the play position", "", {}, true},
     {1120, "Stop", "Stop playing", "", {}, true},
-    {32809, "Register Plug-ins", "Add new sound source", "", {}, false},
+    {32809, "Register Plug-ins", "Add new sound source", "", {}, true},
     {32854, "Player", "Set player parameters", "", {}, true},
     {32879, "Set MIDI Preset", "", "", {}, false},
     {57650, "&Cascade", "Arrange windows so they overlap", "Cascade Windows", {}, true},
