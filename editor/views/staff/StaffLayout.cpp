@@ -29,14 +29,14 @@ bool applyZoomCommand(StaffSettings& settings, int command)
 StaffGeometry windowGeometry(const PixelRect& client)
 {
     const int l = client.left;
-    const int t = client.top;
     const int r = client.right();
     const int b = client.bottom();
+    const views::ScrollChrome chrome = views::scrollChrome(client, 95);
     StaffGeometry g;
-    g.verticalScrollBar = {r - 16, t, 16, (b - t) - 93};
-    g.verticalZoomStrip = {r - 16, b - 95, 16, 95};
-    g.horizontalScrollBar = {l, b - 16, (r - l) - 56, 16};
-    g.horizontalZoomStrip = {r - 56, b - 16, 56, 18};
+    g.verticalScrollBar = chrome.verticalScrollBar;
+    g.verticalZoomStrip = chrome.verticalZoomStrip;
+    g.horizontalScrollBar = chrome.horizontalScrollBar;
+    g.horizontalZoomStrip = chrome.horizontalZoomStrip;
     g.staffLeft = l;
     g.staffRight = r - 16;
     g.staffTop = kRulerHeight;
@@ -116,24 +116,6 @@ int beatDenominator(int beatTicks)
     return f;
 }
 
-std::optional<int> scrollTracks(ScrollCode code, int firstTrack, int trackCount, int thumb)
-{
-    const int last = std::max(trackCount - 1, 0);
-    int target = firstTrack;
-    switch (code) {
-    case ScrollCode::LineBack: target = firstTrack - 1; break;
-    case ScrollCode::LineForward: target = firstTrack + 1; break;
-    case ScrollCode::PageBack: target = firstTrack - 2; break;
-    case ScrollCode::PageForward: target = firstTrack + 2; break;
-    case ScrollCode::ThumbReleased: target = thumb; break;
-    case ScrollCode::Other: return std::nullopt;
-    }
-    target = std::clamp(target, 0, last);
-    if (target == firstTrack)
-        return std::nullopt;
-    return target;
-}
-
 int scrollMeasures(ScrollCode code, int firstMeasure, int thumb, const std::vector<MeasureSlot>& slots,
                    int staffLeft, int staffRight)
 {
@@ -156,12 +138,6 @@ int scrollMeasures(ScrollCode code, int firstMeasure, int thumb, const std::vect
     case ScrollCode::Other: break;
     }
     return firstMeasure;
-}
-
-int horizontalScrollMaximum(Durad* music, int firstMeasure)
-{
-    const int end = musGetMeasureIndex(music, musGetDuradLength(music));
-    return std::max(end, firstMeasure) + 20;
 }
 
 } // namespace orlim::staff

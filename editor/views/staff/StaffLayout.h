@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "editor/views/common/ViewGeometry.h"
 #include "engine/include/durad.h"
 
 namespace orlim::staff {
@@ -30,14 +31,10 @@ inline constexpr int kRulerHeight = 20;
 // Applies a zoom-strip command to the settings; false for any other command.
 bool applyZoomCommand(StaffSettings& settings, int command);
 
-struct PixelRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    int right() const { return left + width; }
-    int bottom() const { return top + height; }
-};
+using views::PixelRect;
+using views::ScrollCode;
+using views::scrollTracks;
+using views::horizontalScrollMaximum;
 
 // The view's parts for a client rectangle: the scroll bars, the zoom strips and the
 // staff area under the ruler.
@@ -81,20 +78,10 @@ std::int64_t xOfTick(const std::vector<MeasureSlot>& slots, int scale, std::uint
 // power of two shows 256.
 int beatDenominator(int beatTicks);
 
-// Scroll-bar requests, as the bars report them.
-enum class ScrollCode { LineBack, LineForward, PageBack, PageForward, ThumbReleased, Other };
-
-// The first shown track after a vertical request, or nothing when it changes nothing.
-std::optional<int> scrollTracks(ScrollCode code, int firstTrack, int trackCount, int thumb);
-
 // The first shown measure after a horizontal request. Paging moves by the measures
 // that start (back) or end (forward) inside the staff area, at least one forward and
 // never before the first measure.
 int scrollMeasures(ScrollCode code, int firstMeasure, int thumb, const std::vector<MeasureSlot>& slots,
                    int staffLeft, int staffRight);
-
-// The horizontal scroll range's maximum: 20 measures past the music's end or the
-// current position, whichever is later.
-int horizontalScrollMaximum(Durad* music, int firstMeasure);
 
 } // namespace orlim::staff

@@ -5,11 +5,15 @@
 #include <QPainterPath>
 #include <QRawFont>
 
+#include "editor/views/common/PicturePainter.h"
+
 #include <array>
 #include <map>
 
 namespace orlim::staff {
 namespace {
+
+constexpr views::Rgb kPlayLineColor{0, 128, 0};
 
 // Emmentaler, LilyPond's music font (SIL Open Font License), carried as a resource.
 constexpr const char* kMusicFontResource = ":/fonts/emmentaler-20.otf";
@@ -117,36 +121,11 @@ void paintGlyph(QPainter& painter, const GlyphItem& item)
     }
 }
 
-QFont textFont(const TextItem& item)
-{
-    QFont font;
-    if (item.font == TextFont::TimeSignature) {
-        font.setFamily("Liberation Serif");
-        font.setBold(true);
-    } else {
-        font.setFamily("DejaVu Sans");
-    }
-    font.setPixelSize(std::max(item.pixelSize, 1));
-    return font;
-}
-
-QColor color(const Rgb& rgb)
-{
-    return QColor(rgb.r, rgb.g, rgb.b);
-}
-
 struct ItemPainter {
     QPainter& painter;
 
-    void operator()(const LineItem& line) const
-    {
-        painter.setPen(QPen(color(line.color), line.width, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(line.x1, line.y1, line.x2, line.y2);
-    }
-    void operator()(const FillItem& fill) const
-    {
-        painter.fillRect(QRect(QPoint(fill.left, fill.top), QPoint(fill.right - 1, fill.bottom - 1)), color(fill.color));
-    }
+    void operator()(const LineItem& line) const { views::paintItem(painter, line); }
+    void operator()(const FillItem& fill) const { views::paintItem(painter, fill); }
     void operator()(const DotItem& dot) const
     {
         painter.save();
@@ -156,13 +135,7 @@ struct ItemPainter {
         painter.drawEllipse(QPointF(dot.x + 0.5, dot.y + 0.5), dot.radius, dot.radius);
         painter.restore();
     }
-    void operator()(const TextItem& text) const
-    {
-        painter.setPen(Qt::black);
-        const QFont font = textFont(text);
-        painter.setFont(font);
-        painter.drawText(QPoint(text.left, text.top + QFontMetrics(font).ascent()), QString::fromStdString(text.text));
-    }
+    void operator()(const TextItem& text) const { views::paintItem(painter, text); }
     void operator()(const GlyphItem& glyph) const
     {
         painter.save();
@@ -186,14 +159,7 @@ void paintStaffPicture(QPainter& painter, const StaffPicture& picture)
 
 void drawPlayLine(QPainter& painter, int x, int bottom)
 {
-    if (x <= 0)
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-    painter.setPen(QPen(QColor(0, 128, 0), 1));
-    painter.drawLine(x, 0, x, bottom);
-    painter.restore();
+    views::drawPlayLine(painter, x, bottom, kPlayLineColor);
 }
 
 bool musicFontComplete()

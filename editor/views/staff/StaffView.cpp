@@ -3,84 +3,22 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QToolButton>
-
-#include <functional>
-#include <initializer_list>
 
 #include "editor/common/CommandIds.h"
+#include "editor/views/common/ZoomStripView.h"
 #include "editor/views/staff/StaffPainter.h"
 #include "engine/include/DuradMessages.h"
 
 namespace orlim::staff {
 namespace {
 
-struct ZoomButton {
-    int command; // 0: a separator
-    const char* tip;
-    bool plus;   // "+" or "-"; the reset shows a dot
-};
+using views::makeZoomStrip;
+using views::scrollCode;
+using views::toQRect;
+using views::ZoomButton;
 
-// A 9-by-9 button image: a plus, a minus or, for the reset, a square.
-QIcon zoomIcon(int command, bool plus)
-{
-    QPixmap image(9, 9);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setPen(Qt::black);
-    if (command == command::kZoomReset) {
-        painter.drawRect(2, 2, 4, 4);
-    } else {
-        painter.drawLine(1, 4, 7, 4);
-        if (plus)
-            painter.drawLine(4, 1, 4, 7);
-    }
-    return QIcon(image);
-}
-
-QWidget* makeZoomStrip(QWidget* parent, Qt::Orientation orientation, std::initializer_list<ZoomButton> buttons,
-                       const std::function<void(int)>& onCommand)
-{
-    auto* strip = new QWidget(parent);
-    int offset = 0;
-    for (const ZoomButton& button : buttons) {
-        if (button.command == 0) {
-            offset += 6;
-            continue;
-        }
-        auto* tool = new QToolButton(strip);
-        tool->setProperty("resourceId", button.command);
-        tool->setToolTip(button.tip);
-        tool->setIcon(zoomIcon(button.command, button.plus));
-        tool->setIconSize(QSize(9, 9));
-        tool->setAutoRaise(true);
-        tool->setFocusPolicy(Qt::NoFocus);
-        if (orientation == Qt::Vertical) {
-            tool->setGeometry(0, offset, 16, 16);
-        } else {
-            tool->setGeometry(offset, 0, 16, 16);
-        }
-        offset += 16;
-        QObject::connect(tool, &QToolButton::clicked, strip, [onCommand, id = button.command] { onCommand(id); });
-    }
-    return strip;
-}
-
-ScrollCode scrollCode(int action)
-{
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: return ScrollCode::LineBack;
-    case QAbstractSlider::SliderSingleStepAdd: return ScrollCode::LineForward;
-    case QAbstractSlider::SliderPageStepSub: return ScrollCode::PageBack;
-    case QAbstractSlider::SliderPageStepAdd: return ScrollCode::PageForward;
-    default: return ScrollCode::Other;
-    }
-}
-
-QRect toQRect(const PixelRect& rect)
-{
-    return QRect(rect.left, rect.top, rect.width, rect.height);
-}
+constexpr auto kPlus = ZoomButton::Image::Plus;
+constexpr auto kMinus = ZoomButton::Image::Minus;
 
 } // namespace
 
@@ -116,17 +54,17 @@ StaffView::StaffView(Durad* music, QWidget* parent) : QWidget(parent), music_(mu
 
     const auto command = [this](int id) { handleCommand(id); };
     verticalZoom_ = makeZoomStrip(this, Qt::Vertical,
-                                  {{command::kStaffStepUp, "Larger staff", true},
-                                   {command::kStaffStepDown, "Smaller staff", false},
-                                   {0, nullptr, false},
-                                   {command::kTrackHeightUp, "Taller tracks", true},
-                                   {command::kTrackHeightDown, "Lower tracks", false}},
+                                  {{command::kStaffStepUp, "Larger staff", kPlus},
+                                   {command::kStaffStepDown, "Smaller staff", kMinus},
+                                   {0, nullptr, kMinus},
+                                   {command::kTrackHeightUp, "Taller tracks", kPlus},
+                                   {command::kTrackHeightDown, "Lower tracks", kMinus}},
                                   command);
     horizontalZoom_ = makeZoomStrip(this, Qt::Horizontal,
-                                    {{command::kScaleUp, "Wider measures", true},
-                                     {command::kScaleDown, "Narrower measures", false},
-                                     {0, nullptr, false},
-                                     {command::kZoomReset, "Reset the zoom", false}},
+                                    {{command::kScaleUp, "Wider measures", kPlus},
+                                     {command::kScaleDown, "Narrower measures", kMinus},
+                                     {0, nullptr, kMinus},
+                                     {command::kZoomReset, "Reset the zoom", ZoomButton::Image::Square}},
                                     command);
     placeChildren();
 }
