@@ -70,6 +70,7 @@ inline constexpr int kFlatOperation = 32779;
 inline constexpr int kDotOperation = 32780;
 inline constexpr int kWholeNote = 32771; // to 32777, the 64th note
 inline constexpr int kSixtyFourthNote = 32777;
+inline constexpr int kResolution4 = 32868; // the studio and sound views only
 inline constexpr int kResolution8 = 32834;
 inline constexpr int kResolution16 = 32835;
 inline constexpr int kResolution32 = 32836;
@@ -97,7 +98,16 @@ inline constexpr int kTextPromptStatic = 1020;
 inline constexpr int kTextPromptEdit = 1018;
 inline constexpr int kClefDialog = 301;
 inline constexpr int kBeatDialog = 302;
-// Child controls of the staff view.
+inline constexpr int kStudioToolBar = 215;
+inline constexpr int kRangeDialog = 341;
+inline constexpr int kRangeHandleIcon = 342;
+inline constexpr int kDuradInfoDialog = 346;
+inline constexpr int kDuradInfoName = 1056;
+inline constexpr int kDuradInfoAuthor = 1057;
+inline constexpr int kDuradInfoExecutant = 1058;
+inline constexpr int kDuradInfoCopyright = 1059;
+inline constexpr int kDuradInfoComment = 1060;
+// Child controls of the staff and studio views.
 inline constexpr int kHorizontalScrollBar = 10;
 inline constexpr int kVerticalScrollBar = 11;
 // Status bar panes.
