@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Opens a song in the editor under a virtual X server, maximizes the staff frame and
-# saves a screenshot, so that a change to a view can be looked at as a user sees it.
+# Opens a song in the editor under a virtual X server, maximizes a child frame (the
+# staff frame unless --frame names another) and saves a screenshot, so that a change
+# to a view can be looked at as a user sees it.
 # Needs the packages of `scripts/install-deps.sh --bench` and a built tree.
-# Usage: scripts/screenshot-editor.sh SONG.(mid|rwm) OUT.png [XDOTOOL-KEY...]
-#        (keys are pressed in the staff view before the picture is taken)
+# Usage: scripts/screenshot-editor.sh [--frame staff|studio] SONG.(mid|rwm) OUT.png [STEP...]
+#        Steps run in order before the picture is taken: "click:X,Y" clicks the left
+#        button at screen position X,Y, "dclick:X,Y" double-clicks there, anything else
+#        is an xdotool key pressed in the maximized view.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+frame=staff
+if [[ "${1:-}" == "--frame" ]]; then
+    frame=$2
+    shift 2
+fi
 song=$(realpath "$1")
 out=$(realpath "$2")
 shift 2
+build=${ORLIM_BUILD_DIR:-build}
 
 display=:$((90 + RANDOM % 100))
 work=$(mktemp -d)
@@ -17,7 +26,7 @@ xvfb=$!
 trap 'kill $editor $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 export DISPLAY=$display
 sleep 1
-ORLIM_CONFIG_DIR=$work ORLIM_WAVE_OUT=null TMPDIR=$work build/bin/orlim >/dev/null 2>&1 &
+ORLIM_CONFIG_DIR=$work ORLIM_WAVE_OUT=null TMPDIR=$work "$build"/bin/orlim >/dev/null 2>&1 &
 editor=$!
 for _ in $(seq 50); do
     window=$(xdotool search --name '^Orlim' 2>/dev/null | head -1 || true)
@@ -34,11 +43,24 @@ sleep 1
 xdotool type --delay 2 "$song"
 xdotool key Return
 sleep 2
-# A double click on the staff frame's title bar maximizes it.
-xdotool mousemove 240 60 click --repeat 2 1
+# The child frames are cascaded 28 pixels apart; the staff frame's title bar is at
+# 240, 60. Clicking a title brings the frame to the top, a double click maximizes it.
+case "$frame" in
+staff) title_offset=0 ;;
+sound) title_offset=28 ;;
+studio) title_offset=56 ;;
+*) echo "unknown frame: $frame" >&2; exit 2 ;;
+esac
+xdotool mousemove $((240 + title_offset)) $((60 + title_offset)) click 1
+sleep 0.5
+xdotool mousemove $((240 + title_offset)) $((60 + title_offset)) click --repeat 2 1
 sleep 1
-for key in "$@"; do
-    xdotool key "$key"
+for step in "$@"; do
+    case "$step" in
+    click:*) xy=${step#click:}; xdotool mousemove "${xy%,*}" "${xy#*,}" click 1 ;;
+    dclick:*) xy=${step#dclick:}; xdotool mousemove "${xy%,*}" "${xy#*,}" click --repeat 2 1 ;;
+    *) xdotool key "$step" ;;
+    esac
     sleep 0.3
 done
 import -window root "$out"

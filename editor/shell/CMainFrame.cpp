@@ -9,6 +9,7 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 
+#include "editor/dialogs/CDuradInfoDlg.h"
 #include "editor/dialogs/CPlayerDlg.h"
 #include "editor/plugins/CRegisterPluginDlg.h"
 #include "editor/shell/CAboutDlg.h"
@@ -179,7 +180,7 @@ void CMainFrame::createMenus()
     connect(editMenu_, &QMenu::aboutToShow, this, [this] { updateUndoCommands(); });
     updateUndoCommands();
     editMenu_->addSeparator();
-    addCommand(editMenu_, kDuradInformation, "Durad Infomatin")->setEnabled(false);
+    addCommand(editMenu_, kDuradInformation, "Durad Infomatin");
 
     viewMenu_ = bar->addMenu("&View");
     addCommand(viewMenu_, kMainToolBar, "&MainToolbar")->setCheckable(true);
@@ -273,7 +274,7 @@ void CMainFrame::createChildFrames()
     staffChild_ = new CStaffFrame(music_, [this](int id) { onViewCommand(staffChild_->editorView(), id); });
     staffChild_->editorView()->setCommandStateListener([this] { updateEditCommands(); });
     soundChild_ = new CSoundFrame;
-    studioChild_ = new CStudioFrame;
+    studioChild_ = new CStudioFrame(music_, [this](int id) { onViewCommand(studioChild_->editorView(), id); });
     // Cascaded as a new MDI child would be, each a step below and right of the last.
     const QSize size(520, 340);
     int step = 0;
@@ -361,6 +362,7 @@ void CMainFrame::onCommand(int id)
     case kSave: fileSave(); break;
     case kSaveAs: fileSaveAs(); break;
     case kSaveWave: saveWave(); break;
+    case kDuradInformation: duradInformation(); break;
     case kExit: close(); break;
     case kUndo: undo(); break;
     case kRedo: redo(); break;
@@ -522,6 +524,30 @@ bool CMainFrame::fileSaveAs()
 void CMainFrame::setTitleFromPath(const std::string& path)
 {
     setWindowTitle(kTitlePrefix + QString::fromStdString(path));
+}
+
+void CMainFrame::duradInformation()
+{
+    DuradInfo info{};
+    musGetDuradInfo(music_, &info);
+    const auto text = [](const char* value) { return QString::fromUtf8(value ? value : ""); };
+    CDuradInfoDlg dialog({text(info.name), text(info.author), text(info.executant), text(info.copyright),
+                          text(info.comment)},
+                         this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const DuradTexts texts = dialog.texts();
+    const std::string name = texts.name.toStdString();
+    const std::string author = texts.author.toStdString();
+    const std::string executant = texts.executant.toStdString();
+    const std::string copyright = texts.copyright.toStdString();
+    const std::string comment = texts.comment.toStdString();
+    info.name = name.c_str();
+    info.author = author.c_str();
+    info.executant = executant.c_str();
+    info.copyright = copyright.c_str();
+    info.comment = comment.c_str();
+    musSetDuradInfo(music_, &info);
 }
 
 std::optional<std::string> CMainFrame::askForFile(const FileDialogRequest& request)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "editor/shell/FileDialogs.h"
 #include "engine/include/durad.h"
@@ -115,6 +116,7 @@ private:
     bool fileSaveAs();
     void openRecentFile(int index);
     void setTitleFromPath(const std::string& path);
+    void duradInformation();
     std::optional<std::string> askForFile(const FileDialogRequest& request);
 
     // View commands.
@@ -130,6 +132,7 @@ private:
     void rebuildRequestFlags();
     void fillFormat(const char* rateEntry, int rateFallback);
     void play();
+    const std::uint8_t* studioMuteMask();
     void rewind();
     void forward();
     void toStart();
@@ -143,6 +146,8 @@ private:
     Durad* audition_ = nullptr;
     std::uint32_t playPosition_ = 0;
     PlayRequest playRequest_{};
+    // What Play's request points to; it stays unchanged while the render thread reads it.
+    std::vector<std::uint8_t> muteMask_;
     std::uint8_t requestFlags_ = 0;
     WindowHandle effectAuditionWindow_ = nullptr;
 

@@ -6,10 +6,13 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <span>
+
 #include "editor/common/CommandIds.h"
 #include "editor/common/EditorView.h"
 #include "editor/shell/ResourceImages.h"
 #include "editor/views/staff/StaffView.h"
+#include "editor/views/studio/StudioView.h"
 #include "engine/include/DuradMessages.h"
 #include "platform/qt/QtWindow.h"
 
@@ -93,13 +96,31 @@ const ToolButton kStaffTools[] = {
     {command::kSynchronize, "Sync", "Synchronize with playing"},
 };
 
-QToolBar* makeStaffTools(const std::function<void(int)>& onCommand)
+// The studio's tool bar: the operation, the grid resolution and following playback.
+const ToolButton kStudioTools[] = {
+    {command::kMoveOperation, "Move", "Move the Object"},
+    {command::kDeleteOperation, "Delete", "Delete the Object"},
+    {0, nullptr, nullptr},
+    {command::kResolution4, "/4", "Set resolution = 1/4"},
+    {command::kResolution8, "/8", "Set resolution = 1/8"},
+    {command::kResolution16, "/16", "Set resolution = 1/16"},
+    {command::kResolution32, "/32", "Set resolution = 1/32"},
+    {command::kResolution64, "/64", "Set resolution = 1/64"},
+    {command::kResolution128, "/128", "Set resolution = 1/128"},
+    {0, nullptr, nullptr},
+    {command::kSynchronize, "Sync", "Synchronize with playing"},
+};
+
+// A tool bar of text buttons; the buttons of each group check like radio buttons, the
+// first group only when `firstGroupChecks`.
+QToolBar* makeTools(const char* title, int resourceId, std::span<const ToolButton> buttons, bool firstGroupChecks,
+                    const std::function<void(int)>& onCommand)
 {
-    auto* bar = new QToolBar("Staff Tools");
-    bar->setProperty("resourceId", resource::kStaffFrame);
+    auto* bar = new QToolBar(title);
+    bar->setProperty("resourceId", resourceId);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QActionGroup* group = nullptr;
-    for (const ToolButton& button : kStaffTools) {
+    QActionGroup* group = firstGroupChecks ? new QActionGroup(bar) : nullptr;
+    for (const ToolButton& button : buttons) {
         if (button.id == 0) {
             bar->addSeparator();
             group = new QActionGroup(bar);
@@ -120,10 +141,19 @@ QToolBar* makeStaffTools(const std::function<void(int)>& onCommand)
     return bar;
 }
 
+QAction* toolActionOf(const QToolBar* bar, int id)
+{
+    for (QAction* action : bar->actions())
+        if (action->data().toInt() == id)
+            return action;
+    return nullptr;
+}
+
 } // namespace
 
 CStaffFrame::CStaffFrame(Durad* music, std::function<void(int)> onCommand)
-    : CChildFrame(resource::kStaffFrame, "Staff", new staff::StaffView(music), makeStaffTools(onCommand))
+    : CChildFrame(resource::kStaffFrame, "Staff", new staff::StaffView(music),
+                  makeTools("Staff Tools", resource::kStaffFrame, kStaffTools, false, onCommand))
 {
     tools_ = findChild<QToolBar*>();
     for (const int id : {command::kInsertNoteTool, 32773, command::kResolution8, command::kMoveOperation})
@@ -132,10 +162,7 @@ CStaffFrame::CStaffFrame(Durad* music, std::function<void(int)> onCommand)
 
 QAction* CStaffFrame::toolAction(int id) const
 {
-    for (QAction* action : tools_->actions())
-        if (action->data().toInt() == id)
-            return action;
-    return nullptr;
+    return toolActionOf(tools_, id);
 }
 
 std::intptr_t CStaffFrame::onMusMessage(std::uint32_t msg, WParam, LParam)
@@ -146,12 +173,28 @@ std::intptr_t CStaffFrame::onMusMessage(std::uint32_t msg, WParam, LParam)
     return 0;
 }
 
-// The sound and studio views arrive with their editors; until then these frames show
-// an empty window.
+// The sound view arrives with its editor; until then this frame shows an empty window.
 
 CSoundFrame::CSoundFrame() : CChildFrame(resource::kSoundFrame, "Sound", new QWidget) {}
 
-CStudioFrame::CStudioFrame() : CChildFrame(resource::kStudioFrame, "Studio", new QWidget) {}
+CStudioFrame::CStudioFrame(Durad* music, std::function<void(int)> onCommand)
+    : CChildFrame(resource::kStudioFrame, "Studio", new studio::StudioView(music),
+                  makeTools("Studio Tools", resource::kStudioToolBar, kStudioTools, true, onCommand))
+{
+    tools_ = findChild<QToolBar*>();
+    for (const int id : {command::kResolution8, command::kMoveOperation})
+        toolAction(id)->setChecked(true);
+}
+
+studio::StudioView* CStudioFrame::studioView() const
+{
+    return static_cast<studio::StudioView*>(view());
+}
+
+QAction* CStudioFrame::toolAction(int id) const
+{
+    return toolActionOf(tools_, id);
+}
 
 void hideChildFrame(QMdiSubWindow* child)
 {

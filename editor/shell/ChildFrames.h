@@ -16,6 +16,9 @@ struct Durad;
 namespace orlim {
 
 class EditorView;
+namespace studio {
+class StudioView;
+}
 
 class CChildFrame : public QMdiSubWindow {
 public:
@@ -60,9 +63,18 @@ public:
     CSoundFrame();
 };
 
+// The studio frame with its tool bar of operation, resolution and following, whose
+// commands go to `onCommand` like the staff frame's.
 class CStudioFrame final : public CChildFrame {
 public:
-    CStudioFrame();
+    CStudioFrame(Durad* music, std::function<void(int)> onCommand);
+
+    studio::StudioView* studioView() const;
+    QToolBar* toolBar() const { return tools_; }
+    QAction* toolAction(int id) const;
+
+private:
+    QToolBar* tools_;
 };
 
 // Hides a child frame; the window below it in the stacking order gets the focus when

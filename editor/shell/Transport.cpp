@@ -6,6 +6,8 @@
 #include <QLabel>
 
 #include "editor/shell/CPlayBar.h"
+#include "editor/shell/ChildFrames.h"
+#include "editor/views/studio/StudioView.h"
 #include "editor/shell/EditorSettings.h"
 #include "engine/include/DuradMessages.h"
 
@@ -105,14 +107,24 @@ void CMainFrame::play()
     playRequest_ = PlayRequest{};
     playRequest_.notifyWindow = window();
     playRequest_.music = music_;
-    // Every track sounds until the studio view's mute and solo choose otherwise.
-    playRequest_.muteMask = nullptr;
+    playRequest_.muteMask = studioMuteMask();
     playRequest_.start = playPosition_;
     playRequest_.end = musGetDuradLength(music_);
     fillFormat("PLAYRATE", 22050);
     playRequest_.flags = requestFlags_;
     if (musPlay(&playRequest_))
         playBar_->setPlayPressed(true);
+}
+
+// The studio view's mute and solo for the tracks the music has now, whether or not the
+// studio frame is shown.
+const std::uint8_t* CMainFrame::studioMuteMask()
+{
+    auto* studio = dynamic_cast<CStudioFrame*>(studioChild_);
+    if (!studio)
+        return nullptr;
+    muteMask_ = studio->studioView()->muteMask();
+    return muteMask_.data();
 }
 
 void CMainFrame::movePosition(int measure, std::uint32_t position)

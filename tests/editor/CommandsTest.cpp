@@ -43,7 +43,7 @@ const MenuCommand kMenuCommands[] = {
     {57632, "&Delete", "Erase the selection", "Erase", {}, false},
     {57643, "&Undo", "Undo the last action", "Undo", {"Ctrl+Z", "Alt+Backspace"}, false},
     {57644, "&Redo", "Redo the previously undone action", "Redo", {"Ctrl+Y", "Ctrl+Shift+Z"}, false},
-    {32878, "Durad Infomatin", "", "", {}, false},
+    {32878, "Durad Infomatin", "", "", {}, true},
     {32881, "&MainToolbar", "", "", {}, true},
     {32880, "&Play Bar", "", "", {}, true},
     {59393, "S&tatus Bar", "Show or hide the status bar", "Toggle StatusBar", {}, true},

@@ -1,0 +1,334 @@
+#include "editor/views/studio/StudioView.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "editor/common/CommandIds.h"
+#include "editor/dialogs/CRangeDlg.h"
+#include "editor/dialogs/CTextPromptDlg.h"
+#include "editor/views/common/ZoomStripView.h"
+#include "editor/views/studio/StudioPainter.h"
+#include "engine/include/DuradMessages.h"
+
+namespace orlim::studio {
+namespace {
+
+using views::makeZoomStrip;
+using views::ScrollCode;
+using views::scrollCode;
+using views::toQRect;
+using views::ZoomButton;
+
+constexpr auto kPlus = ZoomButton::Image::Plus;
+constexpr auto kMinus = ZoomButton::Image::Minus;
+
+struct AxisDialog {
+    const char* caption;
+    int minimum;
+    int maximum;
+    int factor; // the axis is shown divided by it and stored multiplied
+};
+
+AxisDialog axisDialog(Curve curve)
+{
+    switch (curve) {
+    case Curve::Tempo: return {"Set Tempo Coordinante", 1, 800, 32};
+    case Curve::Loudness: return {"Set Loudness Coordinante", -9600, 9600, 1};
+    case Curve::PanX: return {"Set Pano X Coordinante", -32000, 32000, 1};
+    case Curve::PanY: return {"Set Pano Y Coordinante", -32000, 32000, 1};
+    case Curve::PanZ: return {"Set Pano Z Coordinante", -32000, 32000, 1};
+    }
+    return {"", 0, 1, 1};
+}
+
+Qt::CursorShape cursorShape(PointerShape shape)
+{
+    switch (shape) {
+    case PointerShape::Pencil: return Qt::CrossCursor;
+    case PointerShape::Hand: return Qt::OpenHandCursor;
+    case PointerShape::Drag: return Qt::ClosedHandCursor;
+    case PointerShape::Eraser: return Qt::ForbiddenCursor;
+    case PointerShape::Arrow: break;
+    }
+    return Qt::ArrowCursor;
+}
+
+} // namespace
+
+StudioView::StudioView(Durad* music, QWidget* parent) : QWidget(parent), music_(music)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    verticalBar_ = new QScrollBar(Qt::Vertical, this);
+    verticalBar_->setProperty("resourceId", resource::kVerticalScrollBar);
+    horizontalBar_ = new QScrollBar(Qt::Horizontal, this);
+    horizontalBar_->setProperty("resourceId", resource::kHorizontalScrollBar);
+    for (QScrollBar* bar : {verticalBar_, horizontalBar_}) {
+        bar->setPageStep(1);
+        bar->setSingleStep(1);
+        bar->setFocusPolicy(Qt::NoFocus);
+    }
+    connect(verticalBar_, &QAbstractSlider::actionTriggered, this, &StudioView::onVerticalAction);
+    connect(verticalBar_, &QAbstractSlider::sliderReleased, this, [this] {
+        if (const auto track = views::scrollTracks(ScrollCode::ThumbReleased, firstTrack_, musGetTrackCount(music_),
+                                                   verticalBar_->sliderPosition()))
+            scrollToTrack(*track);
+    });
+    connect(horizontalBar_, &QAbstractSlider::actionTriggered, this, &StudioView::onHorizontalAction);
+    connect(horizontalBar_, &QAbstractSlider::sliderReleased, this, [this] {
+        repaintAt(scrollStudioMeasures(ScrollCode::ThumbReleased, firstMeasure_, horizontalBar_->sliderPosition(),
+                                       layout()),
+                  firstTrack_);
+    });
+
+    const auto command = [this](int id) { handleCommand(id); };
+    verticalZoom_ = makeZoomStrip(this, Qt::Vertical,
+                                  {{command::kTrackHeightUp, "Taller bands", kPlus},
+                                   {command::kTrackHeightDown, "Lower bands", kMinus}},
+                                  command);
+    horizontalZoom_ = makeZoomStrip(this, Qt::Horizontal,
+                                    {{command::kScaleUp, "Wider measures", kPlus},
+                                     {command::kScaleDown, "Narrower measures", kMinus},
+                                     {0, nullptr, kMinus},
+                                     {command::kZoomReset, "Reset the zoom", ZoomButton::Image::Square}},
+                                    command);
+    placeChildren();
+}
+
+bool StudioView::handleCommand(int id)
+{
+    const CommandResult result = applyStudioCommand(settings_, id);
+    if (result == CommandResult::Changed)
+        invalidate();
+    return result != CommandResult::NotMine;
+}
+
+std::vector<std::uint8_t> StudioView::muteMask()
+{
+    return flags_.muteMask(musGetTrackCount(music_));
+}
+
+const StudioLayout& StudioView::layout()
+{
+    if (stale_)
+        rebuildPicture();
+    return layout_;
+}
+
+const QImage& StudioView::picture()
+{
+    if (stale_)
+        rebuildPicture();
+    return picture_;
+}
+
+void StudioView::repaintAt(int firstMeasure, int firstTrack)
+{
+    firstMeasure_ = std::max(firstMeasure, 0);
+    firstTrack_ = std::max(firstTrack, 0);
+    invalidate();
+}
+
+void StudioView::movePlayLine(std::uint32_t tick)
+{
+    playLineTick_ = tick;
+    update();
+}
+
+void StudioView::invalidate()
+{
+    stale_ = true;
+    // A new picture starts with the play line at the start of the music.
+    playLineTick_ = 0;
+    update();
+}
+
+void StudioView::rebuildPicture()
+{
+    stale_ = false;
+    layout_ = layoutStudio(music_, settings_, flags_, firstMeasure_, firstTrack_, width(), height());
+    firstTrack_ = layout_.firstTrack;
+    {
+        const QSignalBlocker verticalBlock(verticalBar_);
+        verticalBar_->setRange(0, layout_.trackCount);
+        verticalBar_->setValue(firstTrack_);
+        const QSignalBlocker horizontalBlock(horizontalBar_);
+        horizontalBar_->setRange(0, views::horizontalScrollMaximum(music_, firstMeasure_));
+        horizontalBar_->setValue(firstMeasure_);
+    }
+    if (picture_.size() != size())
+        picture_ = QImage(size(), QImage::Format_RGB32);
+    QPainter painter(&picture_);
+    paintStudioPicture(painter, buildStudioPicture(music_, settings_, flags_, layout_));
+}
+
+void StudioView::paintEvent(QPaintEvent*)
+{
+    if (stale_)
+        rebuildPicture();
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture_);
+    const std::int64_t x = layout_.xOfTick(playLineTick_);
+    if (x > 0 && x <= width())
+        drawStudioPlayLine(painter, static_cast<int>(x), height());
+}
+
+void StudioView::resizeEvent(QResizeEvent*)
+{
+    placeChildren();
+    invalidate();
+}
+
+void StudioView::placeChildren()
+{
+    const views::ScrollChrome chrome = views::scrollChrome({0, 0, width(), height()}, kVerticalStripHeight);
+    verticalBar_->setGeometry(toQRect(chrome.verticalScrollBar));
+    verticalZoom_->setGeometry(toQRect(chrome.verticalZoomStrip));
+    horizontalBar_->setGeometry(toQRect(chrome.horizontalScrollBar));
+    horizontalZoom_->setGeometry(toQRect(chrome.horizontalZoomStrip));
+}
+
+// --- Mouse ------------------------------------------------------------------------------
+
+void StudioView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint at = event->position().toPoint();
+    const PressOutcome outcome = input_.press(layout(), at.x(), at.y());
+    if (outcome.firstTrack)
+        repaintAt(firstMeasure_, *outcome.firstTrack);
+    else if (outcome.repaint)
+        invalidate();
+}
+
+void StudioView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint at = event->position().toPoint();
+    const bool wasPoint = input_.pressed().kind == kHitPoint && settings_.operation == Operation::Move;
+    if (input_.release(layout(), at.x(), at.y()))
+        invalidate();
+    if (wasPoint)
+        setCursor(Qt::OpenHandCursor);
+}
+
+void StudioView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    showPointer(input_.move(layout(), at.x(), at.y(), (event->buttons() & Qt::LeftButton) != 0));
+}
+
+void StudioView::showPointer(const PointerFeedback& feedback)
+{
+    setCursor(cursorShape(feedback.shape));
+    if (feedback.holdX && feedback.holdY)
+        QCursor::setPos(mapToGlobal(QPoint(*feedback.holdX, *feedback.holdY)));
+    if (feedback.status)
+        sendMessage(windowOf(window()), WM_MUS_POSTEXT, 0, reinterpret_cast<LParam>(feedback.status->c_str()));
+}
+
+void StudioView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint at = event->position().toPoint();
+    const DoubleClickOutcome outcome = input_.doubleClick(layout(), at.x(), at.y());
+    switch (outcome.request) {
+    case DoubleClickRequest::EditAxis: editAxis(outcome.curve); break;
+    case DoubleClickRequest::RenameTrack: renameTrack(outcome.track); break;
+    case DoubleClickRequest::PlacePosition: placePosition(outcome.tick); break;
+    case DoubleClickRequest::None: break;
+    }
+}
+
+void StudioView::editAxis(Curve curve)
+{
+    const AxisDialog dialog = axisDialog(curve);
+    const Axis& axis = settings_.axis(curve);
+    CRangeDlg range(dialog.caption, dialog.minimum, dialog.maximum, axis.minimum / dialog.factor,
+                    axis.maximum / dialog.factor, this);
+    if (range.exec() == QDialog::Accepted)
+        input_.setAxis(curve, range.lower() * dialog.factor, range.upper() * dialog.factor);
+    invalidate();
+}
+
+void StudioView::renameTrack(int track)
+{
+    const char* name = musGetTrackName(music_, track);
+    CTextPromptDlg prompt("Track Name", "Edit the Track Name.", QString::fromUtf8(name ? name : ""), this);
+    if (prompt.exec() != QDialog::Accepted)
+        return;
+    input_.renameTrack(track, prompt.text().toStdString());
+    invalidate();
+}
+
+void StudioView::placePosition(std::uint32_t tick)
+{
+    sendMessage(windowOf(window()), WM_MUS_POSITION, static_cast<WParam>(musGetMeasureIndex(music_, tick) + 1),
+                static_cast<LParam>(tick));
+    movePlayLine(tick);
+}
+
+// --- Scrolling and messages ---------------------------------------------------------------
+
+void StudioView::scrollToTrack(int track)
+{
+    // A maximised band fills the area only while it is the first one shown.
+    for (int shown = 0; shown < flags_.size(); ++shown)
+        if (flags_.state(shown) == BandState::Maximised)
+            flags_.setState(shown, BandState::Normal);
+    repaintAt(firstMeasure_, track);
+}
+
+void StudioView::onVerticalAction(int action)
+{
+    const ScrollCode code = scrollCode(action);
+    if (code == ScrollCode::Other)
+        return;
+    const auto track = views::scrollTracks(code, firstTrack_, musGetTrackCount(music_), firstTrack_);
+    verticalBar_->setSliderPosition(track.value_or(firstTrack_));
+    if (track)
+        scrollToTrack(*track);
+}
+
+void StudioView::onHorizontalAction(int action)
+{
+    const ScrollCode code = scrollCode(action);
+    if (code == ScrollCode::Other)
+        return;
+    const int measure = scrollStudioMeasures(code, firstMeasure_, firstMeasure_, layout());
+    if (measure > horizontalBar_->maximum())
+        horizontalBar_->setMaximum(measure + 20);
+    horizontalBar_->setSliderPosition(measure);
+    repaintAt(measure, firstTrack_);
+}
+
+void StudioView::followPlayback(int measure, std::uint32_t tick)
+{
+    if (!settings_.synchronise || !hasFocus())
+        return;
+    const StudioLayout& laidOut = layout();
+    const std::int64_t x = laidOut.xOfTick(tick);
+    if (tick < laidOut.firstStart() || x >= width())
+        repaintAt(measure, firstTrack_);
+    movePlayLine(tick);
+}
+
+std::intptr_t StudioView::onMusMessage(std::uint32_t msg, WParam wParam, LParam lParam)
+{
+    switch (msg) {
+    case WM_MUS_LOADED: repaintAt(0, 0); break;
+    case WM_MUS_CHANGED: invalidate(); break;
+    case WM_MUS_POSITION: followPlayback(static_cast<int>(wParam), static_cast<std::uint32_t>(lParam)); break;
+    default: break;
+    }
+    return 0;
+}
+
+} // namespace orlim::studio

@@ -1,0 +1,76 @@
+// A source plug-in that keeps the display text of every entry it is asked to sound, so
+// that a test can tell which tracks a Play rendered. Each note sounds a short silent
+// loop; no bank is needed.
+#include "plugin-api/PluginApi.h"
+
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kLoop = 16;
+const std::int16_t silence[kLoop + 6] = {};
+
+std::mutex guard;
+std::vector<std::string> asked;
+
+} // namespace
+
+// Test controls, found by the tests with dlsym.
+ORLIM_PLUGIN_EXPORT void recordingSourceClear() noexcept
+{
+    const std::lock_guard lock(guard);
+    asked.clear();
+}
+
+// The texts asked for so far, joined by newlines; valid until the next call.
+ORLIM_PLUGIN_EXPORT const char* recordingSourceAsked() noexcept
+{
+    static std::string joined;
+    const std::lock_guard lock(guard);
+    joined.clear();
+    for (const std::string& text : asked)
+        joined += text + "\n";
+    return joined.c_str();
+}
+
+ORLIM_PLUGIN_EXPORT const void* srcGetSample(const orlim::SourceEntry* entry, orlim::SampleRequest* request) noexcept
+{
+    {
+        const std::lock_guard lock(guard);
+        asked.emplace_back(entry->displayText, strnlen(entry->displayText, sizeof entry->displayText));
+    }
+    request->noteOff = request->totalSamples;
+    request->delayEnd = 0;
+    request->attackEnd = 0;
+    request->holdEnd = 0;
+    request->decayEnd = 0;
+    request->levelStart = 0;
+    request->levelAttack = 0;
+    request->levelHold = 0;
+    request->levelDecay = 0;
+    request->levelNoteOff = 0;
+    request->tremoloDelay = 0;
+    request->vibratoDelay = 0;
+    request->tremoloRate = 0;
+    request->vibratoRate = 0;
+    request->tremoloDepth = 0;
+    request->vibratoDepth = 0;
+    request->cutoff = 0;
+    request->rootPitch = request->pitch;
+    request->attenuation = 0;
+    request->sampleBytes = 2;
+    request->sampleRate = request->outRate;
+    request->startOffset = 0;
+    request->sampleLength = kLoop + 6;
+    request->loopStart = 0;
+    request->loopEnd = kLoop;
+    return silence;
+}
+
+ORLIM_PLUGIN_EXPORT const char* srcGetLastError() noexcept
+{
+    return "";
+}
