@@ -5,8 +5,9 @@
 # Needs the packages of `scripts/install-deps.sh --bench` and a built tree.
 # Usage: scripts/screenshot-editor.sh [--frame staff|studio] SONG.(mid|rwm) OUT.png [STEP...]
 #        Steps run in order before the picture is taken: "click:X,Y" clicks the left
-#        button at screen position X,Y, "dclick:X,Y" double-clicks there, anything else
-#        is an xdotool key pressed in the maximized view.
+#        button at screen position X,Y, "dclick:X,Y" double-clicks there, "move:X,Y"
+#        only moves the pointer there, anything else is an xdotool key pressed in the
+#        maximized view.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 frame=staff
@@ -59,6 +60,7 @@ for step in "$@"; do
     case "$step" in
     click:*) xy=${step#click:}; xdotool mousemove "${xy%,*}" "${xy#*,}" click 1 ;;
     dclick:*) xy=${step#dclick:}; xdotool mousemove "${xy%,*}" "${xy#*,}" click --repeat 2 1 ;;
+    move:*) xy=${step#move:}; xdotool mousemove "${xy%,*}" "${xy#*,}" ;;
     *) xdotool key "$step" ;;
     esac
     sleep 0.3

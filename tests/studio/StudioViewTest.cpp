@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -15,6 +16,7 @@
 #include "editor/dialogs/CRangeDlg.h"
 #include "editor/views/studio/StudioCurves.h"
 #include "editor/views/studio/StudioView.h"
+#include "engine/include/DuradMessages.h"
 #include "tests/editor/EditorFixture.h"
 
 namespace orlim::testing {
@@ -322,6 +324,62 @@ TEST_F(StudioViewTest, ADoubleClickOnTheRulerPlacesThePlayPosition)
     QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(230 + 2 * 130, 10));
     EXPECT_EQ(frame->playPosition(), 128u);
     EXPECT_EQ(view->playLineTick(), 128u);
+}
+
+QScrollBar* scrollBar(QWidget* view, int id)
+{
+    for (QScrollBar* candidate : view->findChildren<QScrollBar*>())
+        if (candidate->property("resourceId").toInt() == id)
+            return candidate;
+    return nullptr;
+}
+
+TEST_F(StudioViewTest, ScrollingMovesByTracksAndMeasuresAndReleasesAMaximisedBand)
+{
+    for (int track = 1; track < 6; ++track)
+        musInsertTrack(music, track, "Track");
+    addLongNote();
+    QScrollBar* vertical = scrollBar(view, resource::kVerticalScrollBar);
+    QScrollBar* horizontal = scrollBar(view, resource::kHorizontalScrollBar);
+    ASSERT_NE(vertical, nullptr);
+    ASSERT_NE(horizontal, nullptr);
+    click(QPoint(25, band(2).top + 5));
+    ASSERT_EQ(view->trackFlags().state(2), BandState::Maximised);
+    EXPECT_EQ(view->firstTrack(), 2);
+    vertical->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(view->firstTrack(), 1);
+    EXPECT_EQ(view->trackFlags().state(2), BandState::Normal);
+    vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(view->firstTrack(), 3);
+    EXPECT_EQ(vertical->maximum(), 6);
+
+    horizontal->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(view->firstMeasure(), 1);
+    const int shown = view->layout().lastMeasure - view->layout().firstMeasure + 1;
+    horizontal->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(view->firstMeasure(), 1 + shown);
+    horizontal->triggerAction(QAbstractSlider::SliderPageStepSub);
+    horizontal->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(view->firstMeasure(), 0);
+    EXPECT_GE(horizontal->maximum(), 20);
+}
+
+TEST_F(StudioViewTest, FollowingPlaybackScrollsToAPositionOutOfView)
+{
+    view->setFocus();
+    view->handleCommand(command::kSynchronize);
+    QApplication::processEvents();
+    ASSERT_TRUE(view->hasFocus());
+    sendToDescendants(frame, WM_MUS_POSITION, 0, 40);
+    EXPECT_EQ(view->firstMeasure(), 0);
+    EXPECT_EQ(view->playLineTick(), 40u);
+    sendToDescendants(frame, WM_MUS_POSITION, 30, 30 * 128 + 5);
+    EXPECT_EQ(view->firstMeasure(), 30);
+    EXPECT_EQ(view->playLineTick(), 30u * 128 + 5);
+
+    view->handleCommand(command::kSynchronize);
+    sendToDescendants(frame, WM_MUS_POSITION, 2, 300);
+    EXPECT_EQ(view->firstMeasure(), 30);
 }
 
 } // namespace
