@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "editor/common/CommandIds.h"
 #include "editor/dialogs/CRangeDlg.h"
 #include "editor/views/studio/StudioCurves.h"
@@ -156,6 +158,36 @@ TEST_F(StudioViewTest, APlainClickOnAPointLeavesItAndARefusedMoveRestoresIt)
     // 144, so the engine refuses it and the point returns.
     drag(at(0, 64, 1200), at(0, 128, 3000));
     EXPECT_EQ(points(Curve::Loudness), before);
+}
+
+TEST_F(StudioViewTest, EveryGestureIsOneStepOfTheHistory)
+{
+    ASSERT_EQ(musInsertLoud(music, 0, 64, 1200), 1);
+    ASSERT_EQ(musInsertLoud(music, 0, 192, -3000), 1);
+    struct Step {
+        const char* name;
+        std::function<void()> gesture;
+    };
+    const Step steps[] = {
+        {"a new point", [&] { click(at(0, 128, 2400)); }},
+        {"a drag to another tick", [&] { drag(at(0, 64, 1200), at(0, 96, -1200)); }},
+        {"a drag that lands a grid step after another point", [&] { drag(at(0, 64, 1200), at(0, 192, 3000)); }},
+        {"the first point changed in place", [&] { click(at(0, 0, -2400) + QPoint(1, 0)); }},
+        {"a point deleted",
+         [&] {
+             view->handleCommand(command::kDeleteOperation);
+             click(at(0, 64, 1200));
+             view->handleCommand(command::kMoveOperation);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const auto before = points(Curve::Loudness);
+        step.gesture();
+        ASSERT_NE(points(Curve::Loudness), before);
+        ASSERT_EQ(musUndo(music), 1);
+        EXPECT_EQ(points(Curve::Loudness), before);
+    }
 }
 
 TEST_F(StudioViewTest, ACollapsedBandIgnoresClicksInItsCurveArea)

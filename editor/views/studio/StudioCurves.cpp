@@ -67,6 +67,7 @@ bool setPointValue(Durad* music, Curve curve, int track, std::uint32_t position,
         TempoPoint* point = musGetTempo(music, position);
         if (!point || point->position != position)
             return false;
+        musTouchTrack(music, -1);
         point->tempo = clampTo<std::uint16_t>(std::max(value, 1));
         return musSetChanged(music, -1) != 0;
     }
@@ -74,6 +75,7 @@ bool setPointValue(Durad* music, Curve curve, int track, std::uint32_t position,
         LoudPoint* point = musGetLoud(music, track, position);
         if (!point || point->position != position)
             return false;
+        musTouchTrack(music, track);
         point->loudness = clampTo<std::int16_t>(value);
         break;
     }
@@ -81,6 +83,7 @@ bool setPointValue(Durad* music, Curve curve, int track, std::uint32_t position,
         PanoPoint* point = musGetPano(music, track, position);
         if (!point || point->position != position)
             return false;
+        musTouchTrack(music, track);
         std::int16_t* axes[] = {&point->x, &point->y, &point->z};
         *axes[panAxis(curve)] = clampTo<std::int16_t>(value);
         break;

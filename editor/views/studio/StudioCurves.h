@@ -52,7 +52,7 @@ void walkCurve(Durad* music, Curve curve, int track, std::uint32_t from, Visit v
 bool insertPoint(Durad* music, Curve curve, int track, const PointValues& point);
 bool deletePoint(Durad* music, Curve curve, int track, std::uint32_t position);
 // Changes the value of the point at `position` in place and marks the music changed,
-// which also tells the views.
+// which also tells the views. Inside an open edit step the step keeps the list first.
 bool setPointValue(Durad* music, Curve curve, int track, std::uint32_t position, int value);
 
 } // namespace orlim::studio

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "editor/common/EditGesture.h"
+
 namespace orlim::studio {
 namespace {
 
@@ -160,6 +162,7 @@ DoubleClickOutcome StudioInput::doubleClick(const StudioLayout& layout, int x, i
 // value instead, since the first point cannot be added or removed.
 void StudioInput::insertPointAt(const Band& band, const StudioHit& hit)
 {
+    const EditGesture gesture(music_);
     const Curve curve = settings_.selected;
     const int value = valueAt(band, hit.y);
     if (hit.tick == 0) {
@@ -171,6 +174,7 @@ void StudioInput::insertPointAt(const Band& band, const StudioHit& hit)
 
 void StudioInput::deletePointAt(const StudioHit& hit)
 {
+    const EditGesture gesture(music_);
     deletePoint(music_, settings_.selected, hit.track, hit.tick);
 }
 
@@ -179,6 +183,7 @@ void StudioInput::deletePointAt(const StudioHit& hit)
 // refuses the new place, the point goes back where it was.
 void StudioInput::movePoint(const Band& band, const StudioHit& from, const StudioHit& to)
 {
+    const EditGesture gesture(music_);
     const Curve curve = settings_.selected;
     const int track = band.track;
     const int value = valueAt(band, to.y);
@@ -211,6 +216,7 @@ void StudioInput::renameTrack(int track, const std::string& name)
 {
     if (playing())
         return;
+    const EditGesture gesture(music_);
     if (musSetTrackName(music_, track, name.c_str()))
         musSetChanged(music_, track);
 }

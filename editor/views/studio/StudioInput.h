@@ -2,7 +2,8 @@
 // The studio view's mouse, without Qt: presses, drags, releases and double clicks
 // turned into the engine's point edits, band and mute/solo changes, and requests for
 // the dialogs the view opens. Every edit of the music is one gesture function, the one
-// place where that gesture calls the engine. While music plays nothing is changed.
+// place where that gesture calls the engine, and one step of the music's history.
+// While music plays nothing is changed.
 
 #include <cstdint>
 #include <optional>
