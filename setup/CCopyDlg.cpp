@@ -85,12 +85,12 @@ void CCopyDlg::showEvent(QShowEvent* event)
     });
 }
 
-std::intptr_t CCopyDlg::onMessage(std::uint32_t msg, WParam, LParam lParam)
+std::intptr_t CCopyDlg::onMessage(std::uint32_t msg, WParam wParam, LParam lParam)
 {
     switch (msg) {
     case WM_SETUP_PROGRESS:
         showProgress();
-        if (!stopping_ && copier_.state() == Copier::Finished && copier_.completed())
+        if (!stopping_ && wParam == kProgressFinished && copier_.completed())
             accept();
         break;
     case WM_SETUP_ACTION:

@@ -187,7 +187,9 @@ void Copier::fail()
 void Copier::finish()
 {
     state_ = Finished;
-    postMessage(notify_, WM_SETUP_PROGRESS, 0, 0);
+    // The last progress says so: the earlier ones may still be queued behind the
+    // last file's name.
+    postMessage(notify_, WM_SETUP_PROGRESS, kProgressFinished, 0);
 }
 
 } // namespace orlim

@@ -19,9 +19,11 @@
 
 namespace orlim {
 
-// Posted by the worker: the counters changed (also once at the end), a new action
-// text (lParam: "Copying " + the file's listed name), a file failed.
+// Posted by the worker: the counters changed (also once at the end, with wParam
+// kProgressFinished), a new action text (lParam: "Copying " + the file's listed
+// name), a file failed.
 inline constexpr std::uint32_t WM_SETUP_PROGRESS = 600;
+inline constexpr std::uintptr_t kProgressFinished = 1;
 inline constexpr std::uint32_t WM_SETUP_ACTION = 601;
 inline constexpr std::uint32_t WM_SETUP_FAILED = 602;
 
