@@ -399,8 +399,10 @@ void ScoreWriter::part(pugi::xml_node score, int track)
         if (track == 0)
             tempoDirections(measure, start, end);
         const MeasureCell* cell = rows ? &rows[0][index] : nullptr;
+        const MeasureCell* next = rows && index + 1 < measures_ ? &rows[0][index + 1] : nullptr;
         const auto voices = staff::splitVoices(cell ? cell->notes : nullptr, cell ? cell->count : 0, start,
-                                               static_cast<int>(end - start));
+                                               static_cast<int>(end - start), next ? next->notes : nullptr,
+                                               next ? next->count : 0);
         for (std::size_t v = 0; v < voices.size(); ++v) {
             if (v > 0)
                 addNumber(measure.append_child("backup"), "duration", static_cast<int>(end - start));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace orlim::staff {
 namespace {
@@ -25,12 +26,23 @@ Voice withRests(const Voice& chords, int measureLength)
     return filled;
 }
 
+// A continuation of `pitch` (in cents) at `time` among the pieces.
+bool continues(const MeasureNote* pieces, int count, int pitch, std::uint32_t time)
+{
+    for (int i = 0; i < count; ++i)
+        if (pieces[i].kind == 2 && pieces[i].pitch == pitch && static_cast<std::uint32_t>(pieces[i].time) == time)
+            return true;
+    return false;
+}
+
 } // namespace
 
-std::vector<Voice> splitVoices(const MeasureNote* pieces, int count, std::uint32_t measureStart, int measureLength)
+std::vector<Voice> splitVoices(const MeasureNote* pieces, int count, std::uint32_t measureStart, int measureLength,
+                               const MeasureNote* nextPieces, int nextCount)
 {
-    // Chords: pieces of one start and length.
-    std::map<std::pair<int, int>, VoiceEvent> chords;
+    // Chords: pieces of one start and length that are tied alike (a tie belongs to
+    // every head of its chord).
+    std::map<std::tuple<int, int, bool, bool>, VoiceEvent> chords;
     for (int i = 0; i < count; ++i) {
         const MeasureNote& piece = pieces[i];
         if (piece.kind == 1 || piece.length <= 0)
@@ -39,12 +51,17 @@ std::vector<Voice> splitVoices(const MeasureNote* pieces, int count, std::uint32
         const int length = std::min(piece.length, measureLength - start);
         if (length <= 0)
             continue;
-        VoiceEvent& chord = chords[{start, -length}];
+        const bool tiedIn = piece.kind == 2;
+        // A note that began earlier and fills the measure says no more than that.
+        const bool tiedOver = piece.kind == 4 ||
+                              (tiedIn && start + length == measureLength &&
+                               continues(nextPieces, nextCount, piece.pitch, measureStart + static_cast<std::uint32_t>(measureLength)));
+        VoiceEvent& chord = chords[{start, -length, tiedIn, tiedOver}];
         chord.start = start;
         chord.length = length;
         chord.pitches.push_back(piece.pitch / 100);
-        chord.tiedIn = chord.tiedIn || piece.kind == 2;
-        chord.tiedOver = chord.tiedOver || piece.kind == 4;
+        chord.tiedIn = tiedIn;
+        chord.tiedOver = tiedOver;
     }
 
     std::vector<Voice> voices;

@@ -1,9 +1,10 @@
 #pragma once
 // The notes of one track in one measure as voices, for notation that writes every
-// duration exactly (MusicXML): notes that start together and last as long form a
-// chord; chords go into the first voice free at their start; each voice is filled
-// with rests to the measure, and every length is written as plain and dotted values
-// joined by ties. Qt-free, beside the staff layout that draws the same measures.
+// duration exactly (MusicXML): notes that start together, last as long and are tied
+// alike form a chord; chords go into the first voice free at their start; each voice
+// is filled with rests to the measure, and every length is written as plain and
+// dotted values joined by ties. Qt-free, beside the staff layout that draws the same
+// measures.
 
 #include <cstdint>
 #include <vector>
@@ -29,9 +30,10 @@ inline constexpr int kMaxVoices = 4;
 
 // The voices of one track's pieces in one measure of `measureLength` ticks starting
 // at `measureStart` (pieces as the engine's measure table delivers them; glide marks
-// are left out). A measure without notes has one voice of rests.
+// are left out). The pieces of the next measure tell which notes that fill this one to
+// its end go on. A measure without notes has one voice of rests.
 std::vector<Voice> splitVoices(const MeasureNote* pieces, int count, std::uint32_t measureStart,
-                               int measureLength);
+                               int measureLength, const MeasureNote* nextPieces = nullptr, int nextCount = 0);
 
 // A written value: its ticks and whether it is dotted.
 struct WrittenValue {
