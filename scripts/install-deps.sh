@@ -14,7 +14,7 @@ packages=(
     timgm6mb-soundfont
     openttd-openmsx
     libpugixml-dev libzip-dev
-    musescore3 xvfb
+    musescore3 xvfb xauth
     lilypond-fonts fonts-dejavu-core fonts-liberation
     desktop-file-utils dpkg-dev lintian
 )
