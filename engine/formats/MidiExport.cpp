@@ -195,6 +195,17 @@ std::uint64_t startTick(const Durad& durad, const Note& note)
     return exact;
 }
 
+// Where in a note of `sounding` 1/240 ticks a bend goes that the importer places at
+// `perMille` of it: in the middle of the stretch that truncates to that per mille, so
+// that the importer's rounding in floating point cannot take it to the one before; at
+// its start when the stretch is shorter than a sub-tick.
+std::uint64_t bendOffset(int perMille, std::uint64_t sounding)
+{
+    const std::uint64_t first = (static_cast<std::uint64_t>(perMille) * sounding + 999) / 1000;
+    const std::uint64_t middle = static_cast<std::uint64_t>(2 * perMille + 1) * sounding / 2000;
+    return std::max(first, middle);
+}
+
 class MidiExporter {
 public:
     MidiExporter(const Durad& durad, const MidiPreset& preset) : durad_(durad), preset_(preset) {}
@@ -371,7 +382,7 @@ void MidiExporter::notes(Chunk& chunk, const Track& track, int channel)
         bendTo(start > 0 ? start - 1 : 0, leads ? note->portamento[0].y : 0);
         for (int i = leads ? 1 : 0; i < note->portamentoCount; ++i) {
             const CurvePoint& point = note->portamento[i];
-            bendTo(start + (static_cast<std::uint64_t>(std::max<int>(point.x, 0)) * sounding + 999) / 1000, point.y);
+            bendTo(start + bendOffset(std::max<int>(point.x, 0), sounding), point.y);
         }
         chunk.add(start, kNoteOnRank,
                   {static_cast<std::uint8_t>(0x90 | channel), key,

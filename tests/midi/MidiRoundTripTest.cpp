@@ -4,14 +4,12 @@
 // - the y and z of pan: MIDI has one pan axis;
 // - a note that overlaps another of its key in the track: a note-off names only the
 //   key, so the importer ends the earliest such note, whichever the file meant;
-// - a portamento point's place by 1 per mille: the bend's time is a whole 1/240 tick
-//   and the importer truncates the per mille;
 // - the portamento of a note that sounds together with another of its track, or is
 //   followed by one at its end: a bend bends the whole channel, and the importer gives
 //   it to every note it meets;
-// - the portamento of a note with several points at one place: bends of one instant
-//   leave in the curve's order, and the importer's tidying may order the notes that
-//   receive them otherwise;
+// - the portamento of a note whose curve begins with two points at its start: the
+//   first is the channel's bend from before the note, which came from a bend between
+//   notes that the document does not keep;
 // - loudness and pan curves are shown, not held: the importer moves loudness steps
 //   onto the notes they would click at, which a second import does again from where
 //   the first left them.
@@ -65,20 +63,17 @@ bool overlaps(const Track& track, const Note& note, bool sameKey)
     return false;
 }
 
-bool hasPointsAtOnePlace(const Note& note)
+bool beginsWithTwoPointsAtItsStart(const Note& note)
 {
-    for (int i = 1; i < note.portamentoCount; ++i)
-        if (note.portamento[i].x == note.portamento[i - 1].x)
-            return true;
-    return false;
+    return note.portamentoCount >= 2 && note.portamento[0].x == 0 && note.portamento[1].x == 0;
 }
 
-bool samePortamentoWithinAPerMille(const Note& a, const Note& b)
+bool samePortamento(const Note& a, const Note& b)
 {
     if (a.portamentoCount != b.portamentoCount)
         return false;
     for (int i = 0; i < a.portamentoCount; ++i)
-        if (std::abs(a.portamento[i].x - b.portamento[i].x) > 1 || a.portamento[i].y != b.portamento[i].y)
+        if (a.portamento[i].x != b.portamento[i].x || a.portamento[i].y != b.portamento[i].y)
             return false;
     return true;
 }
@@ -99,8 +94,7 @@ std::string noteDifference(const Track& first, const Track& second, int& overlap
         const bool sameButPortamento = a->position == b->position && a->delay == b->delay && a->pitch == b->pitch &&
                                        a->loudness == b->loudness && a->duration == b->duration &&
                                        a->legato == b->legato;
-        if (!sameButPortamento || (!samePortamentoWithinAPerMille(*a, *b) && !overlaps(first, *a, false) &&
-                                   !hasPointsAtOnePlace(*a)))
+        if (!sameButPortamento || (!samePortamento(*a, *b) && !overlaps(first, *a, false) && !beginsWithTwoPointsAtItsStart(*a)))
             return describeNote(*a) + " became " + describeNote(*b);
     }
     return b ? "a note was added: " + describeNote(*b) : "";
