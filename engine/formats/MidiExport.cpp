@@ -11,8 +11,10 @@
 #include "platform/MessageBox.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <set>
 
 namespace orlim {
 namespace {
@@ -214,11 +216,11 @@ public:
 
 private:
     Chunk conductor();
-    Chunk trackChunk(const Track& track, int channel);
+    std::vector<Chunk> trackChunks(const Track& track, int channel);
     void programs(Chunk& chunk, const Track& track, int channel);
     void loudness(Chunk& chunk, const Track& track, int channel);
     void pan(Chunk& chunk, const Track& track, int channel);
-    void notes(Chunk& chunk, const Track& track, int channel);
+    void notes(std::vector<Chunk>& chunks, const Track& track, int channel);
     bool isDrumTrack(const Track& track) const;
 
     const Durad& durad_;
@@ -238,13 +240,17 @@ std::vector<std::uint8_t> MidiExporter::run()
         drums.push_back(isDrumTrack(*track));
     const std::vector<int> channels = midiChannels(drums);
 
-    std::vector<std::uint8_t> file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
-    appendBigEndian(file, static_cast<std::uint32_t>(drums.size() + 1), 2);
-    appendBigEndian(file, midi::kExactDivision, 2);
-    conductor().appendTo(file);
+    std::vector<Chunk> chunks{conductor()};
     std::size_t index = 0;
     for (const Track* track = durad_.tracks; track; track = track->next, ++index)
-        trackChunk(*track, channels[index]).appendTo(file);
+        for (Chunk& chunk : trackChunks(*track, channels[index]))
+            chunks.push_back(std::move(chunk));
+
+    std::vector<std::uint8_t> file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
+    appendBigEndian(file, static_cast<std::uint32_t>(chunks.size()), 2);
+    appendBigEndian(file, midi::kExactDivision, 2);
+    for (Chunk& chunk : chunks)
+        chunk.appendTo(file);
     return file;
 }
 
@@ -278,9 +284,10 @@ Chunk MidiExporter::conductor()
     return chunk;
 }
 
-Chunk MidiExporter::trackChunk(const Track& track, int channel)
+std::vector<Chunk> MidiExporter::trackChunks(const Track& track, int channel)
 {
-    Chunk chunk;
+    std::vector<Chunk> chunks(1);
+    Chunk& chunk = chunks.front();
     // The prefix makes the track's names, texts and keys the channel's on import.
     chunk.meta(0, 0x20, std::string(1, static_cast<char>(channel)));
     if (!track.name.empty())
@@ -291,8 +298,8 @@ Chunk MidiExporter::trackChunk(const Track& track, int channel)
     programs(chunk, track, channel);
     loudness(chunk, track, channel);
     pan(chunk, track, channel);
-    notes(chunk, track, channel);
-    return chunk;
+    notes(chunks, track, channel);
+    return chunks;
 }
 
 void MidiExporter::programs(Chunk& chunk, const Track& track, int channel)
@@ -341,7 +348,10 @@ void MidiExporter::pan(Chunk& chunk, const Track& track, int channel)
         points.empty() || points.front().value != 0);
 }
 
-void MidiExporter::notes(Chunk& chunk, const Track& track, int channel)
+// A note that begins while another of its key sounds goes into a chunk of its own
+// for the same channel: a note-off names only the key, and the importer, which reads
+// chunk after chunk, ends the earliest sounding note of the key in the chunk it reads.
+void MidiExporter::notes(std::vector<Chunk>& chunks, const Track& track, int channel)
 {
     std::vector<const Note*> byStart;
     int largestBend = 0;
@@ -359,16 +369,23 @@ void MidiExporter::notes(Chunk& chunk, const Track& track, int channel)
     if (largestBend > 0) {
         // RPN 0/0 sets the range in semitones; the null RPN guards it from later data entries.
         for (const auto& [number, value] : {std::pair{101, 0}, {100, 0}, {6, range / 100}, {38, 0}, {101, 127}, {100, 127}})
-            chunk.add(0, kControlRank, {control, static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(value)});
+            chunks[0].add(0, kControlRank, {control, static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(value)});
     }
     const auto bendStatus = static_cast<std::uint8_t>(0xE0 | channel);
     int bend = 0;
+    // Notes that bend together (a doubled line) send each bend once.
+    std::set<std::pair<std::uint64_t, int>> sent;
+    // Where the last note of each key ends, in each chunk of the track.
+    std::vector<std::array<std::uint64_t, 128>> keyEnds(1, std::array<std::uint64_t, 128>{});
     auto bendTo = [&](std::uint64_t tick, int cents) {
         if (cents == bend)
             return;
         bend = cents;
+        if (!sent.insert({tick, cents}).second)
+            return;
         const int value = midi::bendValueOfCents(cents, range);
-        chunk.add(tick, kControlRank,
+        // Bends are the channel's: they stay in its first chunk.
+        chunks[0].add(tick, kControlRank,
                   {bendStatus, static_cast<std::uint8_t>(value & 0x7F), static_cast<std::uint8_t>(value >> 7)});
     };
 
@@ -384,10 +401,19 @@ void MidiExporter::notes(Chunk& chunk, const Track& track, int channel)
             const CurvePoint& point = note->portamento[i];
             bendTo(start + bendOffset(std::max<int>(point.x, 0), sounding), point.y);
         }
-        chunk.add(start, kNoteOnRank,
-                  {static_cast<std::uint8_t>(0x90 | channel), key,
-                   static_cast<std::uint8_t>(midi::velocityOfLevel(note->loudness))});
-        chunk.add(start + sounding, kNoteOffRank, {static_cast<std::uint8_t>(0x80 | channel), key, 0});
+        std::size_t layer = 0;
+        while (layer < keyEnds.size() && keyEnds[layer][key] > start)
+            ++layer;
+        if (layer == keyEnds.size()) {
+            keyEnds.emplace_back();
+            chunks.emplace_back().meta(0, 0x20, std::string(1, static_cast<char>(channel)));
+        }
+        keyEnds[layer][key] = start + sounding;
+        Chunk& layerChunk = chunks[layer];
+        layerChunk.add(start, kNoteOnRank,
+                       {static_cast<std::uint8_t>(0x90 | channel), key,
+                        static_cast<std::uint8_t>(midi::velocityOfLevel(note->loudness))});
+        layerChunk.add(start + sounding, kNoteOffRank, {static_cast<std::uint8_t>(0x80 | channel), key, 0});
     }
 }
 

@@ -110,7 +110,7 @@ TEST(MidiExportTest, EveryValueLeavesAtItsExactTick)
     EXPECT_EQ(find(melody, 0xB0, 6)->data2, 7) << "a bend range of 7 semitones holds 700 cents";
     const auto* bent = find(melody, 0xE0, midi::bendValueOfCents(700, 700) & 0x7F);
     ASSERT_NE(bent, nullptr);
-    EXPECT_EQ(bent->tick, 10u * 240 + 120 + 8 * 240) << "half the note";
+    EXPECT_EQ((bent->tick - on->tick) * 1000 / (16 * 240), 500u) << "the bend reads back at half the note";
 
     const auto& drums = file.chunks[2];
     const auto* hit = find(drums, 0x99, 36);

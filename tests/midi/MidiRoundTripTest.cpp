@@ -2,8 +2,6 @@
 // again: the second import must be the first, list by list. What MIDI cannot carry
 // is left out, each with its reason:
 // - the y and z of pan: MIDI has one pan axis;
-// - a note that overlaps another of its key in the track: a note-off names only the
-//   key, so the importer ends the earliest such note, whichever the file meant;
 // - the portamento of a note that sounds together with another of its track, or is
 //   followed by one at its end: a bend bends the whole channel, and the importer gives
 //   it to every note it meets;
@@ -50,15 +48,13 @@ std::string describeNote(const Note& n)
     return out.str();
 }
 
-// Another note of the track (of the same key, or of any key, then also one that starts
-// where this one ends) sounds with this one.
-bool overlaps(const Track& track, const Note& note, bool sameKey)
+// Another note of the track sounds with this one or starts where it ends.
+bool soundsWithAnother(const Track& track, const Note& note)
 {
     const auto end = [](const Note& n) { return n.position * 240.0 + n.delay + n.duration * n.legato * 0.24; };
     const auto start = [](const Note& n) { return n.position * 240.0 + n.delay; };
     for (const Note* other = track.notes; other; other = other->next)
-        if (other != &note && (!sameKey || other->pitch == note.pitch) &&
-            (sameKey ? start(*other) < end(note) : start(*other) <= end(note)) && start(note) < end(*other))
+        if (other != &note && start(*other) <= end(note) && start(note) < end(*other))
             return true;
     return false;
 }
@@ -68,18 +64,8 @@ bool beginsWithTwoPointsAtItsStart(const Note& note)
     return note.portamentoCount >= 2 && note.portamento[0].x == 0 && note.portamento[1].x == 0;
 }
 
-bool samePortamento(const Note& a, const Note& b)
-{
-    if (a.portamentoCount != b.portamentoCount)
-        return false;
-    for (int i = 0; i < a.portamentoCount; ++i)
-        if (a.portamento[i].x != b.portamento[i].x || a.portamento[i].y != b.portamento[i].y)
-            return false;
-    return true;
-}
-
 // The first note that differs where MIDI could have kept it, or "".
-std::string noteDifference(const Track& first, const Track& second, int& overlapping)
+std::string noteDifference(const Track& first, const Track& second)
 {
     const Note* b = second.notes;
     for (const Note* a = first.notes; a; a = a->next, b = b->next) {
@@ -87,14 +73,11 @@ std::string noteDifference(const Track& first, const Track& second, int& overlap
             return "a note is missing: " + describeNote(*a);
         if (describeNote(*a) == describeNote(*b))
             continue;
-        if (overlaps(first, *a, true)) {
-            ++overlapping;
-            continue;
-        }
-        const bool sameButPortamento = a->position == b->position && a->delay == b->delay && a->pitch == b->pitch &&
-                                       a->loudness == b->loudness && a->duration == b->duration &&
-                                       a->legato == b->legato;
-        if (!sameButPortamento || (!samePortamento(*a, *b) && !overlaps(first, *a, false) && !beginsWithTwoPointsAtItsStart(*a)))
+        const bool onlyPortamento = a->position == b->position && a->delay == b->delay && a->pitch == b->pitch &&
+                                    a->loudness == b->loudness && a->duration == b->duration &&
+                                    a->legato == b->legato;
+        const bool bendsNotItsOwn = soundsWithAnother(first, *a) || beginsWithTwoPointsAtItsStart(*a);
+        if (!onlyPortamento || !bendsNotItsOwn)
             return describeNote(*a) + " became " + describeNote(*b);
     }
     return b ? "a note was added: " + describeNote(*b) : "";
@@ -193,11 +176,7 @@ TEST(MidiRoundTripTest, EveryOpenmsxSongImportsAgainAsItWasAfterItsExport)
             SCOPED_TRACE("track " + std::to_string(index));
             EXPECT_EQ(describeTrackLists(*a), describeTrackLists(*b))
                 << firstDifference(describeTrackLists(*a), describeTrackLists(*b));
-            int overlapping = 0;
-            EXPECT_EQ(noteDifference(*a, *b, overlapping), "");
-            if (overlapping)
-                std::printf("%s track %d: %d notes overlapping their key came back otherwise\n",
-                            song.filename().c_str(), index, overlapping);
+            EXPECT_EQ(noteDifference(*a, *b), "");
             if (const std::string curves = firstDifference(describeCurves(*a), describeCurves(*b)); !curves.empty())
                 std::printf("%s track %d: curves differ from %s\n", song.filename().c_str(), index, curves.c_str());
         }
