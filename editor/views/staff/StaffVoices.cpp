@@ -65,7 +65,8 @@ std::vector<Voice> splitVoices(const MeasureNote* pieces, int count, std::uint32
     }
 
     std::vector<Voice> voices;
-    for (auto& [key, chord] : chords) {
+    for (auto& entry : chords) {
+        VoiceEvent& chord = entry.second;
         auto voice = std::find_if(voices.begin(), voices.end(), [&](const Voice& v) {
             return v.back().start + v.back().length <= chord.start;
         });
