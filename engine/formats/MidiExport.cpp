@@ -92,9 +92,16 @@ void Chunk::appendTo(std::vector<std::uint8_t>& file)
     std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) {
         return a.tick != b.tick ? a.tick < b.tick : a.rank < b.rank;
     });
+    // A delta holds 28 bits; a longer silence is bridged by empty sequencer events,
+    // which the importer skips.
+    constexpr std::uint64_t kLongestDelta = 0x0FFFFFFF;
     std::vector<std::uint8_t> body;
     std::uint64_t at = 0;
     for (const Event& event : events_) {
+        for (; event.tick - at > kLongestDelta; at += kLongestDelta) {
+            appendQuantity(body, kLongestDelta);
+            body.insert(body.end(), {0xFF, 0x7F, 0x00});
+        }
         appendQuantity(body, static_cast<std::uint32_t>(event.tick - at));
         body.insert(body.end(), event.bytes.begin(), event.bytes.end());
         at = event.tick;

@@ -4,6 +4,7 @@
 
 #include "engine/formats/MidiExport.h"
 
+#include "engine/formats/MidiImport.h"
 #include "engine/formats/MidiLaws.h"
 #include "engine/formats/MidiPresetFile.h"
 #include "engine/model/Durad.h"
@@ -119,6 +120,22 @@ TEST(MidiExportTest, EveryValueLeavesAtItsExactTick)
     EXPECT_NE(find(drums, 0xC9, 0), nullptr);
     ASSERT_NE(find(drums, 0xFF, 0x03), nullptr);
     EXPECT_EQ(find(drums, 0xFF, 0x03)->meta, "Drums");
+}
+
+TEST(MidiExportTest, ALongSilenceLeavesAsSeveralDeltasAndImportsAgain)
+{
+    // 2^24 ticks are 2^32 MIDI ticks at 7680 a quarter: more than a delta holds.
+    constexpr std::uint32_t kFar = 1u << 24;
+    Durad durad(nullptr);
+    insertNote(durad, 0, 0, 60, 32);
+    insertNote(durad, 0, kFar, 62, 32);
+    MessageBoxRecorder boxes;
+    Durad again(nullptr);
+    ASSERT_TRUE(importMidi(again, midiFileOf(durad, testPreset()), "far.mid", ""));
+    ASSERT_NE(again.tracks->notes, nullptr);
+    ASSERT_NE(again.tracks->notes->next, nullptr);
+    EXPECT_EQ(again.tracks->notes->next->position, kFar);
+    EXPECT_EQ(again.tracks->notes->next->pitch, 62);
 }
 
 TEST(MidiExportTest, AFailedWriteSaysSoKeepsTheOlderFileAndTheDocument)
