@@ -1,10 +1,13 @@
 // Imports arbitrary bytes as a MIDI file. Whatever the input, the importer must stay
-// inside it, end, and leave a Durad whose lists keep their order.
+// inside it, end, and leave a Durad whose lists keep their order; what it imported
+// exports as a MIDI file again.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "engine/formats/MidiExport.h"
 #include "engine/formats/MidiImport.h"
+#include "engine/formats/MidiPresetFile.h"
 #include "engine/model/Durad.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -35,5 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       (note->next->position == note->position && note->next->pitch > note->pitch));
         }
     }
+    const std::vector<std::uint8_t> exported = orlim::midiFileOf(durad, orlim::MidiPreset{});
+    check(exported.size() >= 14 && exported[0] == 'M' && exported[3] == 'd');
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are missing.
 # Usage: scripts/install-deps.sh [--bench]   (--bench adds the comparison peers and
-#        what it takes to look at the editor under a virtual X server)
+#        what it takes to look at the editor under a virtual X server; MuseScore and
+#        Xvfb are in the default list, as a test reads our MusicXML with them)
 set -euo pipefail
 
 packages=(
@@ -12,11 +13,13 @@ packages=(
     clang libclang-rt-14-dev
     timgm6mb-soundfont
     openttd-openmsx
+    libpugixml-dev libzip-dev
+    musescore3 xvfb xauth
     lilypond-fonts fonts-dejavu-core fonts-liberation
     desktop-file-utils dpkg-dev lintian
 )
 if [[ "${1:-}" == "--bench" ]]; then
-    packages+=(fluidsynth time musescore3 xvfb xdotool imagemagick)
+    packages+=(fluidsynth time xdotool imagemagick)
 fi
 
 missing=()

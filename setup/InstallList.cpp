@@ -11,6 +11,7 @@ const std::vector<std::string>& installFileList()
     static const std::vector<std::string> files = {
         "orlim",
         "orlim-render",
+        "orlim-convert",
         "libdurad.so",
         "liborlim-platform.so",
         "liborlim-platform-qt.so",

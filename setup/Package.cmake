@@ -2,7 +2,7 @@
 # from, `cmake --install` to any prefix, and a Debian package with the same layout.
 set(bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 set(share ${CMAKE_CURRENT_SOURCE_DIR}/share)
-set(programs orlim orlim-render orlim-uninstall orlim-setup)
+set(programs orlim orlim-render orlim-convert orlim-uninstall orlim-setup)
 set(libraries durad orlim-platform orlim-platform-qt kestrow tivenor)
 
 # The flat folder: every installed file under its bare name beside orlim-setup,
@@ -25,9 +25,9 @@ if(TARGET default-gm-sound)
 endif()
 
 # Installed: everything the programs find through their own folder lies in
-# lib/orlim-durad; bin/ holds links to the two programs a user starts by name.
+# lib/orlim-durad; bin/ holds links to the programs a user starts by name.
 set(ORLIM_INSTALL_DIR lib/orlim-durad)
-install(TARGETS orlim orlim-render RUNTIME DESTINATION ${ORLIM_INSTALL_DIR})
+install(TARGETS orlim orlim-render orlim-convert RUNTIME DESTINATION ${ORLIM_INSTALL_DIR})
 install(TARGETS ${libraries} LIBRARY DESTINATION ${ORLIM_INSTALL_DIR})
 install(FILES ${bin}/midiset.pre ${share}/readme.txt DESTINATION ${ORLIM_INSTALL_DIR})
 # The bank stays the one of the system's package, linked rather than copied.
@@ -40,7 +40,7 @@ install(CODE "
         file(RELATIVE_PATH bank \"\${CMAKE_INSTALL_PREFIX}/${ORLIM_INSTALL_DIR}/soundfont\" \"\${bank}\")
     endif()
     file(CREATE_LINK \"\${bank}\" \"\${folder}/${ORLIM_INSTALL_DIR}/soundfont/midiset.sf2\" SYMBOLIC)
-    foreach(program orlim orlim-render)
+    foreach(program orlim orlim-render orlim-convert)
         file(CREATE_LINK \"../${ORLIM_INSTALL_DIR}/\${program}\" \"\${folder}/bin/\${program}\" SYMBOLIC)
     endforeach()
 ")

@@ -10,6 +10,8 @@ inline constexpr int kOpen = 57601;
 inline constexpr int kSave = 57603;
 inline constexpr int kSaveAs = 57604;
 inline constexpr int kSaveWave = 32877;
+inline constexpr int kExportMidi = 32886;
+inline constexpr int kExportMusicXml = 32887;
 inline constexpr int kRecentFile1 = 57616; // to 57619
 inline constexpr int kExit = 57665;
 // Edit

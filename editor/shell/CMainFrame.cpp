@@ -23,6 +23,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/Shell.h"
+#include "tools/musicxml/MusicXmlExport.h"
 
 namespace orlim {
 namespace {
@@ -37,6 +38,9 @@ constexpr const char* kOpenFilter = "All recognizable music file(*.rwm,*.mid)|*.
                                     "Wave based music file(*.rwm)|*.rwm|MIDI file(*.mid)|*.mid|"
                                     "All File(*.*)|*.*||";
 constexpr const char* kSaveFilter = "Wave Based Durad(*.rwm)|*.rwm|All File(*.*)|*.*||";
+constexpr const char* kMidiFilter = "MIDI file(*.mid)|*.mid|All File(*.*)|*.*||";
+constexpr const char* kMusicXmlFilter = "MusicXML(*.musicxml)|*.musicxml|Compressed MusicXML(*.mxl)|*.mxl|"
+                                        "All File(*.*)|*.*||";
 
 constexpr const char* kStopFirst = "Please Stop playing first.";
 constexpr const char* kStopForOperation =
@@ -151,6 +155,9 @@ void CMainFrame::createMenus()
     addCommand(fileMenu_, kSave, "&Save", "Save the music");
     addCommand(fileMenu_, kSaveAs, "Save &As...", "Save the music as a new file");
     addCommand(fileMenu_, kSaveWave, "Save Wave");
+    QMenu* exportMenu = fileMenu_->addMenu("&Export");
+    addCommand(exportMenu, kExportMidi, "&MIDI File...", "Write the music as a Standard MIDI File");
+    addCommand(exportMenu, kExportMusicXml, "Music&XML...", "Write the score as MusicXML for notation programs");
     fileMenu_->addSeparator();
     recentFilesEnd_ = fileMenu_->addSeparator();
     addCommand(fileMenu_, kExit, "E&xit", "Quit the application; prompts to save documents\nExit");
@@ -362,6 +369,8 @@ void CMainFrame::onCommand(int id)
     case kSave: fileSave(); break;
     case kSaveAs: fileSaveAs(); break;
     case kSaveWave: saveWave(); break;
+    case kExportMidi: exportMidi(); break;
+    case kExportMusicXml: exportMusicXml(); break;
     case kDuradInformation: duradInformation(); break;
     case kExit: close(); break;
     case kUndo: undo(); break;
@@ -519,6 +528,35 @@ bool CMainFrame::fileSaveAs()
     }
     setTitleFromPath(*path);
     return saved == 1;
+}
+
+// Export writes another file and leaves the document, its name, title and changed
+// flag as they are.
+void CMainFrame::exportMidi()
+{
+    if (refusedWhilePlaying())
+        return;
+    const auto path = askForFile({FileDialogRequest::Kind::Save, kMidiFilter,
+                                  defaultFileName(musFileName(music_), ".mid"), "mid"});
+    if (!path)
+        return;
+    BusyScope busy;
+    musSetMIDPreset(midiPresetPath().c_str());
+    musExportMidi(music_, path->c_str());
+}
+
+void CMainFrame::exportMusicXml()
+{
+    if (refusedWhilePlaying())
+        return;
+    const auto path = askForFile({FileDialogRequest::Kind::Save, kMusicXmlFilter,
+                                  defaultFileName(musFileName(music_), ".musicxml"), "musicxml"});
+    if (!path)
+        return;
+    const bool compressed = QString::fromStdString(*path).endsWith(".mxl", Qt::CaseInsensitive);
+    BusyScope busy;
+    orlim::exportMusicXml(music_, *path, installedFilePath(midiPresetPath()),
+                          compressed ? MusicXmlContainer::Compressed : MusicXmlContainer::Plain);
 }
 
 void CMainFrame::setTitleFromPath(const std::string& path)

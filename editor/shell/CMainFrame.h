@@ -137,6 +137,8 @@ private:
     void forward();
     void toStart();
     void saveWave();
+    void exportMidi();
+    void exportMusicXml();
     void movePosition(int measure, std::uint32_t position);
     std::intptr_t previewSource(int track, const SourceEntry* entry);
     std::intptr_t previewEffect(int track, const EffectEntry* entry);

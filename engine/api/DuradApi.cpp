@@ -2,8 +2,10 @@
 // model. Nothing here throws out of the library.
 
 #include "engine/include/durad.h"
+#include "platform/Files.h"
 #include "platform/NoteEditing.h"
 
+#include "engine/formats/MidiExport.h"
 #include "engine/formats/MidiImport.h"
 #include "engine/formats/RwmFile.h"
 #include "engine/model/Durad.h"
@@ -543,6 +545,17 @@ int musTouchTrack(Durad* durad, int track) noexcept
         return 0;
     try {
         return touchTrack(*durad, track) ? 1 : 0;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int musExportMidi(Durad* durad, const char* path) noexcept
+{
+    if (!durad || !path)
+        return 0;
+    try {
+        return exportMidi(*durad, path, installedFilePath(duradEngine().midiPresetPath)) ? 1 : 0;
     } catch (const std::bad_alloc&) {
         return 0;
     }

@@ -4,6 +4,7 @@
 
 #include "engine/formats/MidiImport.h"
 
+#include "engine/formats/MidiLaws.h"
 #include "engine/formats/MidiPresetFile.h"
 #include "engine/model/Durad.h"
 #include "engine/model/Editing.h"
@@ -33,8 +34,6 @@ constexpr int kChannels = 16;
 constexpr int kKeys = 128;
 constexpr int kDrumChannel = 9;
 constexpr std::size_t kHeaderSize = 14;
-// The level that stands for silence where the logarithm has no finite value.
-constexpr int kSilentLevel = -9600;
 constexpr int kMaxDuration = 32767;
 constexpr std::size_t kMaxPortamentoPoints = 1000;
 
@@ -49,15 +48,6 @@ std::uint32_t bigEndian(const std::uint8_t* bytes, int count)
     for (int i = 0; i < count; ++i)
         value = value << 8 | bytes[i];
     return value;
-}
-
-// 4000 × log10(ratio) mB, with the floor standing in for a ratio of 0 (the smallest
-// other ratio, 1/127 of 1/127, gives -16830, which the 16-bit loudness still holds).
-int levelOf(double ratio)
-{
-    if (ratio <= 0)
-        return kSilentLevel;
-    return static_cast<int>(4000.0 * std::log10(ratio));
 }
 
 std::int16_t clampDuration(double ticks)
@@ -132,7 +122,7 @@ struct BendEvent {
 };
 
 struct ChannelState {
-    int bendSensitivity = 200;
+    int bendSensitivity = midi::kDefaultBendRange;
     int volume = 127;
     bool drums = false;
     // A program change or the first note has decided the channel's sound.
@@ -192,6 +182,9 @@ private:
 
     Track* currentTrack() const { return trackAt(durad_, current_); }
     std::uint32_t tick() const { return static_cast<std::uint32_t>(time_); }
+    std::uint64_t subTicks() const;
+    std::int16_t durationSince(std::uint64_t startSubTicks) const;
+    bool countsInQuarters() const { return division_ != 0 && !(division_ & 0x8000); }
 
     Durad& durad_;
     const std::vector<std::uint8_t>& file_;
@@ -204,6 +197,10 @@ private:
     int rpnLsb_ = 0xFFFF;
     std::array<ChannelState, kChannels> channels_;
     double time_ = 0;
+    // MIDI ticks from the chunk's start, while the division counts quarters: times
+    // come from this sum, as a running sum of converted deltas drifts below whole
+    // sub-ticks.
+    std::uint64_t midiTicks_ = 0;
     std::vector<PieceKey> pieceKeys_;
     // Clefs placed by a key of the whole piece; a track's own key at the same
     // position takes their place.
@@ -319,12 +316,18 @@ std::optional<ImportError> MidiImporter::readChunk(int chunkIndex, std::size_t& 
 
     ChunkCursor cursor(file_, start, end);
     time_ = 0;
+    midiTicks_ = 0;
     while (!cursor.atEnd()) {
         const char* failure = kUnsupported;
         const auto delta = cursor.quantity(failure);
         if (!delta)
             return ImportError{kUnsupported};
-        time_ += convertDelta(*delta);
+        if (countsInQuarters()) {
+            midiTicks_ += *delta;
+            time_ = static_cast<double>(midiTicks_) * 32 / division_;
+        } else {
+            time_ += convertDelta(*delta);
+        }
         if (time_ >= 4294967296.0)
             return ImportError{kCorrupted};
         if (auto error = event(cursor, chunkIndex))
@@ -333,6 +336,26 @@ std::optional<ImportError> MidiImporter::readChunk(int chunkIndex, std::size_t& 
     if (cutShort)
         return ImportError{kCorrupted};
     return std::nullopt;
+}
+
+// Where the chunk has got in 1/240 tick, truncated.
+std::uint64_t MidiImporter::subTicks() const
+{
+    if (countsInQuarters())
+        return midiTicks_ * midi::kExactDivision / division_;
+    return static_cast<std::uint64_t>(time_ * midi::kSubTicks);
+}
+
+// Whole ticks from a start (in 1/240 tick) to where the chunk has got, truncated.
+std::int16_t MidiImporter::durationSince(std::uint64_t startSubTicks) const
+{
+    if (!countsInQuarters())
+        return clampDuration(time_ - startSubTicks / static_cast<double>(midi::kSubTicks));
+    const std::uint64_t now = midiTicks_ * midi::kExactDivision;
+    const std::uint64_t start = startSubTicks * division_;
+    if (now <= start)
+        return 0;
+    return clampDuration(static_cast<double>((now - start) / (static_cast<std::uint64_t>(division_) * midi::kSubTicks)));
 }
 
 double MidiImporter::convertDelta(std::uint32_t ticks)
@@ -446,10 +469,11 @@ void MidiImporter::noteOn(int key, int velocity)
     if (!channels_[static_cast<std::size_t>(current_)].programmed)
         giveDefaultSource(current_);
     auto* note = new Note;
-    note->position = tick();
-    note->delay = static_cast<std::uint8_t>((time_ - tick()) * 240);
+    const std::uint64_t start = subTicks();
+    note->position = static_cast<std::uint32_t>(start / midi::kSubTicks);
+    note->delay = static_cast<std::uint8_t>(start % midi::kSubTicks);
     note->pitch = static_cast<std::int8_t>(key);
-    note->loudness = static_cast<std::int16_t>(levelOf(velocity / 127.0));
+    note->loudness = static_cast<std::int16_t>(midi::levelOfRatio(velocity / 127.0));
     note->duration = 0;
     SearchHints& hints = hints_[static_cast<std::size_t>(current_)];
     Note** from = &track->notes;
@@ -476,11 +500,10 @@ void MidiImporter::noteOff(int key)
     if (open.empty())
         return;
     Note* note = open.front();
-    const double start = note->position + note->delay / 240.0;
-    if (start > time_)
+    if (startOf(*note) > subTicks())
         return;
     // Closed even when the truncated duration is 0; post-processing gives it a length.
-    note->duration = clampDuration(time_ - start);
+    note->duration = durationSince(startOf(*note));
     open.popFront();
 }
 
@@ -505,14 +528,14 @@ void MidiImporter::controller(int channel, int number, int value)
         break;
     case 7:
         state.volume = value;
-        loudnessStep(levelOf(value / 127.0));
+        loudnessStep(midi::levelOfRatio(value / 127.0));
         break;
     case 11:
-        loudnessStep(levelOf(value / 127.0 * state.volume / 127.0));
+        loudnessStep(midi::levelOfRatio(value / 127.0 * state.volume / 127.0));
         break;
     case 8:
     case 10:
-        panStep(static_cast<int>(value / 127.0 * 60000 - 30000));
+        panStep(midi::panXOfValue(value));
         break;
     default:
         if (number >= 120 && number <= 126 && value == 0)
@@ -545,7 +568,7 @@ void MidiImporter::loudnessStep(int level)
     const std::uint32_t k = tick();
     LoudPoint*& hint = hints_[static_cast<std::size_t>(current_)].loudness;
     LoudPoint* inForce = hint && hint->position <= k ? lastAtOrBefore(hint, k) : loudInForce(*track, k);
-    if (k - inForce->position > 32)
+    if (k - inForce->position > midi::kLoudnessHoldGap)
         if (LoudPoint* held = addAfter(track->loudPoints, inForce, LoudPoint{k - 1, inForce->loudness, nullptr}))
             inForce = held;
     if (inForce->position == k)
@@ -563,7 +586,7 @@ void MidiImporter::panStep(int x)
     const std::uint32_t k = tick();
     PanoPoint*& hint = hints_[static_cast<std::size_t>(current_)].pan;
     PanoPoint* inForce = hint && hint->position <= k ? lastAtOrBefore(hint, k) : panoInForce(*track, k);
-    if (time_ - inForce->position > 64)
+    if (time_ - inForce->position > midi::kPanHoldGap)
         if (PanoPoint* held = addAfter(track->panoPoints, inForce, PanoPoint{k - 1, inForce->x, 0, 0, nullptr}))
             inForce = held;
     if (inForce->position == k)
@@ -651,7 +674,7 @@ void MidiImporter::giveDefaultSource(int channel)
 void MidiImporter::pitchBend(int channel, int value)
 {
     ChannelState& state = channels_[static_cast<std::size_t>(channel)];
-    const int offset = static_cast<int>((value - 8192) / 16383.0 * 2 * state.bendSensitivity);
+    const int offset = midi::bendCentsOfValue(value, state.bendSensitivity);
     const int last = state.bends.empty() ? 0 : state.bends.back().offset;
     if (offset != last)
         state.bends.push_back({time_, offset});
@@ -722,17 +745,16 @@ std::optional<ImportError> MidiImporter::metaEvent(ChunkCursor& cursor)
 
 void MidiImporter::tempoEvent(std::uint32_t microseconds)
 {
-    const std::uint32_t quarter = microseconds / 32;
-    if (quarter == 0)
+    const int tempo = midi::tempoOfQuarter(microseconds);
+    if (tempo == 0)
         return;
-    const int tempo = static_cast<int>(std::min(6e7 / quarter, 65535.0));
     if (time_ < 1) {
         durad_.tempoPoints->tempo = static_cast<std::uint16_t>(tempo);
         return;
     }
     const std::uint32_t k = tick();
     const TempoPoint* inForce = tempoInForce(durad_, k);
-    if (time_ - inForce->position > 16)
+    if (time_ - inForce->position > midi::kTempoHoldGap)
         insertTempo(durad_, k - 1, inForce->tempo);
     insertTempo(durad_, k, tempo);
 }
@@ -946,7 +968,7 @@ void MidiImporter::thinTempo()
         const double span = static_cast<double>(after->position) - before->position;
         const double offset = static_cast<double>(point->position) - before->position;
         const double line = span > 0 ? before->tempo + (after->tempo - before->tempo) * offset / span : before->tempo;
-        if (offset < 8 && std::abs(line - point->tempo) < 8) {
+        if (offset < midi::kTempoThinGrid && std::abs(line - point->tempo) < midi::kTempoThinGrid) {
             removeAt(&before->next);
             durad_.tempoCursor = nullptr;
             continue;

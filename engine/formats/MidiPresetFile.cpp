@@ -118,4 +118,31 @@ std::optional<std::vector<std::uint8_t>> lookUpPresetRecord(const std::string& p
     }
 }
 
+MidiPreset lookUpPreset(const std::string& path)
+{
+    MidiPreset preset;
+    for (int slot = 0; slot < kPresetSlots; ++slot) {
+        auto record = lookUpPresetRecord(path, slot);
+        if (!record)
+            break;
+        preset.setSlot(slot, std::move(*record));
+    }
+    return preset;
+}
+
+std::optional<int> presetSlotOf(const MidiPreset& preset, const std::uint8_t* record, std::size_t length)
+{
+    constexpr std::size_t kStart = SourceEntryOffset::start;
+    constexpr std::size_t kAfterStart = kStart + 4;
+    if (!record || length < kAfterStart)
+        return std::nullopt;
+    for (int slot = 0; slot < kPresetSlots; ++slot) {
+        const auto& candidate = preset.slot(slot);
+        if (candidate.size() == length && std::equal(record, record + kStart, candidate.begin()) &&
+            std::equal(record + kAfterStart, record + length, candidate.begin() + kAfterStart))
+            return slot;
+    }
+    return std::nullopt;
+}
+
 } // namespace orlim

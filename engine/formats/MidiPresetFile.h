@@ -43,4 +43,12 @@ private:
 // a source record's head before it.
 std::optional<std::vector<std::uint8_t>> lookUpPresetRecord(const std::string& path, int program);
 
+// Every record of the preset file by lookUpPresetRecord, without a message: slots the
+// file does not hold stay empty.
+MidiPreset lookUpPreset(const std::string& path);
+
+// The slot whose record equals `record` (of `length` bytes) in everything but the
+// start field at offset 8, which the track sets; nullopt when none does.
+std::optional<int> presetSlotOf(const MidiPreset& preset, const std::uint8_t* record, std::size_t length);
+
 } // namespace orlim

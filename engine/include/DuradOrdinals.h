@@ -82,9 +82,10 @@ inline constexpr DuradOrdinal kDuradOrdinals[] = {
     {69, "musBeginEdit"},
     {70, "musEndEdit"},
     {71, "musTouchTrack"},
+    {72, "musExportMidi"},
 };
 
 // The last ordinal; later functions are appended after it.
-inline constexpr int kLastDuradOrdinal = 71;
+inline constexpr int kLastDuradOrdinal = 72;
 
 } // namespace orlim

@@ -371,3 +371,11 @@ DURAD_API void musEndEdit(Durad* durad) noexcept;
 // the step keeps the track's lists (-1: the tempo points, the Beats, the texts and the
 // level) as they are now. 1 when kept; 0 without an open step or for no such track.
 DURAD_API int musTouchTrack(Durad* durad, int track) noexcept;
+
+// ---- Export ----------------------------------------------------------------------
+
+// Writes the music as a Standard MIDI File (format 1, 7680 ticks a quarter), the
+// sources turned into programs by the preset of musSetMIDPreset. Reads the Durad
+// only: the music and its changed flags stay as they are. A failure shows its message
+// and keeps any older file at `path`; 1 when written, else 0.
+DURAD_API int musExportMidi(Durad* durad, const char* path) noexcept;

@@ -1,6 +1,6 @@
-// The engine's core, the platform layer, the plug-in contract, the plug-ins' cores and
-// the views' layout parts build and run without Qt: none of their files may include a
-// Qt header.
+// The engine's core, the platform layer, the plug-in contract, the plug-ins' cores,
+// the views' layout parts and the MusicXML export build and run without Qt: none of
+// their files may include a Qt header.
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -19,6 +19,7 @@ const fs::path kSource = ORLIM_SOURCE_DIR;
 const char* const kQtFreeFolders[] = {
     "engine/model", "engine/formats", "engine/render", "engine/api", "engine/include",
     "platform",     "plugin-api",     "plugins",       "editor/views",
+    "tools/musicxml",
 };
 const char* const kQtFolders[] = {"platform/qt", "platform/qtwidgets"};
 

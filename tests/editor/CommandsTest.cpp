@@ -36,6 +36,8 @@ const MenuCommand kMenuCommands[] = {
     {57603, "&Save", "Save the music", "", {}, true},
     {57604, "Save &As...", "Save the music as a new file", "", {}, true},
     {32877, "Save Wave", "", "", {}, true},
+    {32886, "&MIDI File...", "Write the music as a Standard MIDI File", "", {}, true},
+    {32887, "Music&XML...", "Write the score as MusicXML for notation programs", "", {}, true},
     {57665, "E&xit", "Quit the application; prompts to save documents", "Exit", {}, true},
     {57635, "Cu&t", "Cut the selection and put it on the Clipboard", "Cut", {"Ctrl+X", "Shift+Del"}, false},
     {57634, "&Copy", "Copy the selection and put it on the Clipboard", "Copy", {"Ctrl+C", "Ctrl+Ins"}, false},
@@ -143,7 +145,7 @@ TEST_F(Commands, WhilePlayingOnlyStopTheViewButtonsCascadeAndTileGetThrough)
     ASSERT_EQ(musIsPlaying(), 1);
     ASSERT_TRUE(frame->playBar()->isPlayPressed());
 
-    const int refused[] = {57600, 57601, 57603, 57604, 32877, 57665, 32796, 32797, 32823, 32848,
+    const int refused[] = {57600, 57601, 57603, 57604, 32877, 32886, 32887, 57665, 32796, 32797, 32823, 32848,
                            32852, 32853, 32855, 32881, 32880, 59393, 57649, 32885, 57664, 57643,
                            57644, 57616};
     for (const int id : refused) {
@@ -294,6 +296,52 @@ TEST_F(Commands, OpenImportsAMidiFileThroughThePresetOfTheSettings)
     const SourceEntry* source = musGetSource(music, 0, 0);
     ASSERT_NE(source, nullptr);
     EXPECT_STREQ(source->displayText, "Chosen piano");
+}
+
+TEST_F(Commands, ExportWritesMidiAndMusicXmlAndLeavesTheDocumentAsItWas)
+{
+    TempDir files;
+    const std::string path = savedDocument(files, "Tune.rwm");
+    app->openDocumentFile(path);
+    musInsertNote(music, 0, 64, 62, 32);
+    const QString title = frame->windowTitle();
+    struct Case {
+        int command;
+        std::string file;
+        std::string filter;
+        std::string defaultName;
+        std::string starts; // the file's first bytes
+    };
+    const Case cases[] = {
+        {32886, "tune.mid", "MIDI file(*.mid)|*.mid|All File(*.*)|*.*||", "Tune.mid", "MThd"},
+        {32887, "tune.musicxml",
+         "MusicXML(*.musicxml)|*.musicxml|Compressed MusicXML(*.mxl)|*.mxl|All File(*.*)|*.*||", "Tune.musicxml",
+         "<?xml"},
+        {32887, "tune.mxl",
+         "MusicXML(*.musicxml)|*.musicxml|Compressed MusicXML(*.mxl)|*.mxl|All File(*.*)|*.*||", "Tune.musicxml",
+         "PK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        dialogs.clear();
+        dialogAnswers.push_back(files.file(c.file));
+        frame->onCommand(c.command);
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0].kind, FileDialogRequest::Kind::Save);
+        EXPECT_EQ(dialogs[0].filter, c.filter);
+        EXPECT_EQ(dialogs[0].defaultName, files.file(c.defaultName));
+        EXPECT_EQ(readFile(files.file(c.file)).substr(0, c.starts.size()), c.starts);
+        EXPECT_EQ(musIsChanged(music), 1) << "the document keeps its unsaved change";
+        EXPECT_EQ(std::string(musFileName(music)), path);
+        EXPECT_EQ(frame->windowTitle(), title);
+    }
+    EXPECT_TRUE(boxes.texts().empty());
+
+    // Cancelling writes nothing.
+    dialogs.clear();
+    frame->onCommand(32886);
+    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(listFolder(files.path()).size(), 4u);
 }
 
 TEST_F(Commands, AFailedOpenStillChangesTheTitle)
@@ -469,7 +517,7 @@ TEST_F(Commands, TheRecentFilesAppearInTheFileMenu)
     for (QAction* action : file->actions())
         if (!action->isSeparator())
             texts << action->text();
-    EXPECT_EQ(texts, (QStringList{"&New", "&Open...", "&Save", "Save &As...", "Save Wave",
+    EXPECT_EQ(texts, (QStringList{"&New", "&Open...", "&Save", "Save &As...", "Save Wave", "&Export",
                                   "&1 /m/b.mid", "&2 /m/a.rwm", "E&xit"}));
     EXPECT_EQ(frame->commandAction(57617)->text(), "&2 /m/a.rwm");
 }

@@ -70,6 +70,14 @@ TEST(Exports, TheEditHistoryFollowsTheFirstSixtyFourFunctions)
     }
 }
 
+TEST(Exports, TheMidiExportFollowsTheEditHistory)
+{
+    const auto found = std::find_if(std::begin(kDuradOrdinals), std::end(kDuradOrdinals),
+                                    [](const DuradOrdinal& o) { return std::string(o.name) == "musExportMidi"; });
+    ASSERT_NE(found, std::end(kDuradOrdinals));
+    EXPECT_EQ(found->number, 72);
+}
+
 TEST(Exports, EveryNumberOfTheInterfaceHasItsFunction)
 {
     std::set<int> numbers;
