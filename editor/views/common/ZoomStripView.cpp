@@ -2,7 +2,10 @@
 
 #include <QAbstractSlider>
 #include <QPainter>
+#include <QScrollBar>
 #include <QToolButton>
+
+#include "editor/common/CommandIds.h"
 
 namespace orlim::views {
 namespace {
@@ -51,6 +54,17 @@ QWidget* makeZoomStrip(QWidget* parent, Qt::Orientation orientation, std::initia
         QObject::connect(tool, &QToolButton::clicked, strip, [onCommand, id = button.command] { onCommand(id); });
     }
     return strip;
+}
+
+QScrollBar* makeViewScrollBar(QWidget* parent, Qt::Orientation orientation)
+{
+    auto* bar = new QScrollBar(orientation, parent);
+    bar->setProperty("resourceId", orientation == Qt::Vertical ? resource::kVerticalScrollBar
+                                                                : resource::kHorizontalScrollBar);
+    bar->setPageStep(1);
+    bar->setSingleStep(1);
+    bar->setFocusPolicy(Qt::NoFocus);
+    return bar;
 }
 
 ScrollCode scrollCode(int action)

@@ -30,15 +30,8 @@ StaffView::StaffView(Durad* music, QWidget* parent) : QWidget(parent), music_(mu
     setCursor(Qt::ArrowCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    verticalBar_ = new QScrollBar(Qt::Vertical, this);
-    verticalBar_->setProperty("resourceId", resource::kVerticalScrollBar);
-    horizontalBar_ = new QScrollBar(Qt::Horizontal, this);
-    horizontalBar_->setProperty("resourceId", resource::kHorizontalScrollBar);
-    for (QScrollBar* bar : {verticalBar_, horizontalBar_}) {
-        bar->setPageStep(1);
-        bar->setSingleStep(1);
-        bar->setFocusPolicy(Qt::NoFocus);
-    }
+    verticalBar_ = views::makeViewScrollBar(this, Qt::Vertical);
+    horizontalBar_ = views::makeViewScrollBar(this, Qt::Horizontal);
     connect(verticalBar_, &QAbstractSlider::actionTriggered, this, &StaffView::onVerticalAction);
     connect(verticalBar_, &QAbstractSlider::sliderReleased, this, [this] {
         if (const auto track = scrollTracks(ScrollCode::ThumbReleased, firstTrack_, musGetTrackCount(music_),
