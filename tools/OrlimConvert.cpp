@@ -5,6 +5,7 @@
 #include "engine/include/durad.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "tools/CommandLine.h"
 #include "tools/musicxml/MusicXmlExport.h"
 
 #include <cctype>
@@ -105,17 +106,8 @@ bool convert(Durad* durad, const Options& options, Output kind, const std::strin
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::puts("orlim-convert 1.0 (Orlim Durad)");
-            return 0;
-        }
-    }
+    if (const auto answered = orlim::answerHelpOrVersion(argc, argv, "orlim-convert", kUsage))
+        return *answered;
     Options options;
     if (const auto error = parse(argc, argv, options)) {
         std::fprintf(stderr, "orlim-convert: %s\n\n%s", error->c_str(), kUsage);

@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/Window.h"
+#include "tools/CommandLine.h"
 
 #include <cctype>
 #include <cstdio>
@@ -148,17 +149,8 @@ int fail(const std::string& text)
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::puts("orlim-render 1.0 (Orlim Durad)");
-            return 0;
-        }
-    }
+    if (const auto answered = orlim::answerHelpOrVersion(argc, argv, "orlim-render", kUsage))
+        return *answered;
     Options options;
     if (const auto error = parse(argc, argv, options)) {
         std::fprintf(stderr, "orlim-render: %s\n\n%s", error->c_str(), kUsage);
