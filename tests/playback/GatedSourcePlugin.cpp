@@ -3,6 +3,7 @@
 // holds the render pass inside the request of any note of pitch 70 until the test
 // opens it again, and so make the renderer fall behind the device at will.
 #include "plugin-api/PluginApi.h"
+#include "tests/support/SourceRequests.h"
 
 #include <atomic>
 #include <chrono>
@@ -54,31 +55,7 @@ ORLIM_PLUGIN_EXPORT const void* srcGetSample(const orlim::SourceEntry*, orlim::S
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         held = false;
     }
-    request->noteOff = request->totalSamples;
-    request->delayEnd = 0;
-    request->attackEnd = 0;
-    request->holdEnd = 0;
-    request->decayEnd = 0;
-    request->levelStart = 0;
-    request->levelAttack = 0;
-    request->levelHold = 0;
-    request->levelDecay = 0;
-    request->levelNoteOff = 0;
-    request->tremoloDelay = 0;
-    request->vibratoDelay = 0;
-    request->tremoloRate = 0;
-    request->vibratoRate = 0;
-    request->tremoloDepth = 0;
-    request->vibratoDepth = 0;
-    request->cutoff = 0;
-    request->rootPitch = request->pitch;
-    request->attenuation = 0;
-    request->sampleBytes = 2;
-    request->sampleRate = request->outRate;
-    request->startOffset = 0;
-    request->sampleLength = kLoop + 6;
-    request->loopStart = 0;
-    request->loopEnd = kLoop;
+    orlim::testing::answerPlainLoop(*request, kLoop, kLoop + 6);
     return block.points;
 }
 

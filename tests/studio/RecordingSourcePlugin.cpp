@@ -2,6 +2,7 @@
 // that a test can tell which tracks a Play rendered. Each note sounds a short silent
 // loop; no bank is needed.
 #include "plugin-api/PluginApi.h"
+#include "tests/support/SourceRequests.h"
 
 #include <cstring>
 #include <mutex>
@@ -42,31 +43,7 @@ ORLIM_PLUGIN_EXPORT const void* srcGetSample(const orlim::SourceEntry* entry, or
         const std::lock_guard lock(guard);
         asked.emplace_back(entry->displayText, strnlen(entry->displayText, sizeof entry->displayText));
     }
-    request->noteOff = request->totalSamples;
-    request->delayEnd = 0;
-    request->attackEnd = 0;
-    request->holdEnd = 0;
-    request->decayEnd = 0;
-    request->levelStart = 0;
-    request->levelAttack = 0;
-    request->levelHold = 0;
-    request->levelDecay = 0;
-    request->levelNoteOff = 0;
-    request->tremoloDelay = 0;
-    request->vibratoDelay = 0;
-    request->tremoloRate = 0;
-    request->vibratoRate = 0;
-    request->tremoloDepth = 0;
-    request->vibratoDepth = 0;
-    request->cutoff = 0;
-    request->rootPitch = request->pitch;
-    request->attenuation = 0;
-    request->sampleBytes = 2;
-    request->sampleRate = request->outRate;
-    request->startOffset = 0;
-    request->sampleLength = kLoop + 6;
-    request->loopStart = 0;
-    request->loopEnd = kLoop;
+    orlim::testing::answerPlainLoop(*request, kLoop, kLoop + 6);
     return silence;
 }
 
