@@ -11,6 +11,7 @@
 #include "plugin-api/Record.h"
 #include "tests/midi/PresetRecord.h"
 #include "tests/support/PlainMidi.h"
+#include "tests/support/OpenmsxSongs.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +28,7 @@
 namespace orlim {
 namespace {
 
-using testing::presetRecord;
 
-constexpr const char* kSongFolder = "/usr/share/games/openttd/baseset/openmsx";
 constexpr int kDrumChannel = 9;
 // Beyond the importer's own rounding, starts and durations may differ by this much
 // (the tidying moves starts onto subdivisions by a tick).
@@ -197,21 +196,13 @@ SongFigures compareSong(const std::filesystem::path& path, const std::string& pr
 
 TEST(MidiCorpusTest, EveryOpenmsxSongImportsAsAPlainReadingOfItsNotes)
 {
-    std::vector<std::filesystem::path> songs;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(kSongFolder, error))
-        if (entry.path().extension() == ".mid")
-            songs.push_back(entry.path());
-    std::sort(songs.begin(), songs.end());
-    ASSERT_FALSE(songs.empty()) << "no songs in " << kSongFolder
+    const std::vector<std::filesystem::path> songs = testing::openmsxSongs();
+    ASSERT_FALSE(songs.empty()) << "no songs in " << testing::kOpenmsxFolder
                                 << ": install openttd-openmsx (scripts/install-deps.sh does)";
 
     testing::TempDir dir;
     const std::string presetPath = dir.file("midiset.pre");
-    MidiPreset preset;
-    for (int slot = 0; slot < kPresetSlots; ++slot)
-        preset.setSlot(slot, presetRecord(slot));
-    preset.write(presetPath);
+    testing::writeNumberedPreset(presetPath);
     MessageBoxRecorder boxes;
 
     std::vector<SongFigures> all;

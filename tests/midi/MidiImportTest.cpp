@@ -18,7 +18,6 @@
 namespace orlim {
 namespace {
 
-using testing::presetRecord;
 
 using testing::MidiTrack;
 using testing::midiFile;
@@ -34,10 +33,7 @@ protected:
               return 0;
           })
     {
-        MidiPreset preset;
-        for (int slot = 0; slot < kPresetSlots; ++slot)
-            preset.setSlot(slot, presetRecord(slot));
-        preset.write(presetPath_);
+        testing::writeNumberedPreset(presetPath_);
     }
 
     bool import(const std::string& bytes)

@@ -18,6 +18,7 @@
 #include "engine/model/Durad.h"
 #include "platform/MessageBox.h"
 #include "tests/midi/PresetRecord.h"
+#include "tests/support/OpenmsxSongs.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,6 @@
 namespace orlim {
 namespace {
 
-constexpr const char* kSongFolder = "/usr/share/games/openttd/baseset/openmsx";
 
 // Each list of the model as text, one entry a line, so that a difference shows
 // where it lies.
@@ -141,21 +141,13 @@ std::vector<std::uint8_t> readBytes(const std::filesystem::path& path)
 
 TEST(MidiRoundTripTest, EveryOpenmsxSongImportsAgainAsItWasAfterItsExport)
 {
-    std::vector<std::filesystem::path> songs;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(kSongFolder, error))
-        if (entry.path().extension() == ".mid")
-            songs.push_back(entry.path());
-    std::sort(songs.begin(), songs.end());
-    ASSERT_FALSE(songs.empty()) << "no songs in " << kSongFolder
+    const std::vector<std::filesystem::path> songs = testing::openmsxSongs();
+    ASSERT_FALSE(songs.empty()) << "no songs in " << testing::kOpenmsxFolder
                                 << ": install openttd-openmsx (scripts/install-deps.sh does)";
 
     testing::TempDir dir;
     const std::string presetPath = dir.file("midiset.pre");
-    MidiPreset preset;
-    for (int slot = 0; slot < kPresetSlots; ++slot)
-        preset.setSlot(slot, testing::presetRecord(slot));
-    preset.write(presetPath);
+    testing::writeNumberedPreset(presetPath);
     MessageBoxRecorder boxes;
 
     for (const auto& song : songs) {

@@ -11,6 +11,7 @@
 #include "engine/include/durad.h"
 #include "platform/MessageBox.h"
 #include "tests/midi/PresetRecord.h"
+#include "tests/support/OpenmsxSongs.h"
 #include "tests/support/PlainMidi.h"
 #include "tests/support/TempDir.h"
 
@@ -27,7 +28,6 @@
 namespace orlim {
 namespace {
 
-constexpr const char* kSongFolder = "/usr/share/games/openttd/baseset/openmsx";
 const char* const kSongs[] = {"moo_redfarn.mid", "tttheme2.mid", "harp_harmony.mid"};
 // MuseScore writes 480 ticks a quarter; our notes start on whole ticks of 32 a quarter.
 constexpr double kOnsetTolerance = 1;
@@ -122,16 +122,13 @@ TEST(MuseScoreReadsTest, ThreeOpenmsxSongsComeBackFromMuseScoreWithOurPitchesAnd
         << "install musescore3 and xvfb (scripts/install-deps.sh does)";
     testing::TempDir dir;
     const std::string presetPath = dir.file("midiset.pre");
-    MidiPreset preset;
-    for (int slot = 0; slot < kPresetSlots; ++slot)
-        preset.setSlot(slot, testing::presetRecord(slot));
-    preset.write(presetPath);
+    testing::writeNumberedPreset(presetPath);
     MessageBoxRecorder boxes;
     musSetMIDPreset(presetPath.c_str());
 
     for (const char* song : kSongs) {
         SCOPED_TRACE(song);
-        const std::string path = std::string(kSongFolder) + "/" + song;
+        const std::string path = std::string(testing::kOpenmsxFolder) + "/" + song;
         ASSERT_TRUE(std::filesystem::exists(path)) << "install openttd-openmsx (scripts/install-deps.sh does)";
         std::unique_ptr<Durad, DuradDeleter> durad(musCreateDurad(nullptr));
         ASSERT_EQ(musFileOpen(durad.get(), path.c_str()), 1);

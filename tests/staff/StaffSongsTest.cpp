@@ -9,23 +9,20 @@
 #include "editor/views/staff/StaffScene.h"
 #include "platform/MessageBox.h"
 #include "tests/staff/StaffTestSupport.h"
+#include "tests/support/OpenmsxSongs.h"
 
 namespace orlim::testing {
 namespace {
 
-constexpr const char* kSongs = "/usr/share/games/openttd/baseset/openmsx";
-
 TEST(StaffSongs, EveryOpenmsxSongLaysOutOnEveryScreenTried)
 {
-    ASSERT_TRUE(std::filesystem::is_directory(kSongs)) << "install openttd-openmsx (scripts/install-deps.sh)";
+    const std::vector<std::filesystem::path> songs = openmsxSongs();
+    ASSERT_FALSE(songs.empty()) << "install openttd-openmsx (scripts/install-deps.sh)";
     MessageBoxRecorder boxes;
-    int songs = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(kSongs)) {
-        if (entry.path().extension() != ".mid")
-            continue;
-        SCOPED_TRACE(entry.path().filename().string());
+    for (const std::filesystem::path& song : songs) {
+        SCOPED_TRACE(song.filename().string());
         Music music = makeMusic();
-        ASSERT_EQ(musFileOpen(music.get(), entry.path().c_str()), 1);
+        ASSERT_EQ(musFileOpen(music.get(), song.c_str()), 1);
         const int measures = musGetMeasureIndex(music.get(), musGetDuradLength(music.get()));
         std::size_t notes = 0;
         for (const int step : {2, 8}) {
@@ -40,9 +37,7 @@ TEST(StaffSongs, EveryOpenmsxSongLaysOutOnEveryScreenTried)
             }
         }
         EXPECT_GT(notes, 0u);
-        ++songs;
     }
-    EXPECT_GT(songs, 0);
 }
 
 } // namespace
