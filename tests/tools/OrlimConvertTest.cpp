@@ -7,6 +7,7 @@
 #include "tests/midi/PresetRecord.h"
 #include "tests/support/PlainMidi.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -17,24 +18,11 @@
 namespace orlim {
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string output;
-};
+using testing::ToolRun;
 
 ToolRun convert(const std::string& arguments)
 {
-    const std::string command = programFolder() + "/orlim-convert " + arguments + " 2>&1";
-    ToolRun result{-1, {}};
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-        result.output.append(buffer, got);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return testing::runTool("orlim-convert", arguments);
 }
 
 // The key and start of every note of a MIDI file, as the plain reader hears them.

@@ -4,6 +4,7 @@
 #include "platform/Settings.h"
 #include "tests/midi/MidiWriter.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -17,25 +18,12 @@
 namespace orlim {
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string output;
-};
+using testing::ToolRun;
 
 // Runs a program of the program folder with the arguments; stdout and stderr together.
 ToolRun run(const std::string& program, const std::string& arguments)
 {
-    const std::string command = programFolder() + "/" + program + " " + arguments + " 2>&1";
-    ToolRun result{-1, {}};
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-        result.output.append(buffer, got);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return testing::runTool(program, arguments);
 }
 
 ToolRun render(const std::string& arguments)
