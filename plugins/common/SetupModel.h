@@ -9,6 +9,7 @@
 //   kBaseLength, kStoredLengthBase   a new record's length; a stored one's, less its file name
 //   kBankFileOffset                  where the bank file name lies
 //   kResetRestores                   whether Reset puts the stored values back
+//   kPathReselects                   whether a new library folder selects the record's item again
 //   newRecord(position)              a new record
 //   valuesOf(record)                 the field values a record holds
 //   bankNodes(path)                  a bank file's banks and presets or instruments
@@ -79,8 +80,36 @@ std::string fixedText(const char* field, std::size_t size);
 // The number a tree item's text begins with, or 0.
 int leadingNumber(std::string_view text);
 
+// The setup as its dialog sees it, whatever the format.
+class SetupSession {
+public:
+    virtual ~SetupSession() = default;
+
+    virtual const std::vector<std::uint8_t>& record() const = 0;
+    virtual int track() const = 0;
+    virtual const std::string& libraryFolder() const = 0;
+    virtual void setLibraryFolder(std::string folder) = 0;
+    virtual bool resetRestores() const = 0;
+    virtual bool pathReselects() const = 0;
+
+    virtual SetupValues storedValues() const = 0;
+    virtual std::string storedFile() const = 0;
+    virtual std::pair<int, int> storedSelection(const std::vector<BrowseNode>& banks) const = 0;
+
+    virtual std::vector<std::string> bankFiles() const = 0;
+    virtual std::vector<BrowseNode> bankNodes(const std::string& file) const = 0;
+    virtual std::vector<std::string> sampleLines(const SetupChoice& choice) const = 0;
+
+    virtual bool choosable(NodeKind kind) const = 0;
+    virtual bool auditionable(NodeKind kind) const = 0;
+    virtual std::string nameOfItem(const BrowseNode& node) const = 0;
+
+    virtual std::vector<std::uint8_t> recordFor(const SetupChoice& choice, const SetupValues& values) const = 0;
+    virtual void accept(const SetupChoice& choice, const SetupValues& values) = 0;
+};
+
 template <typename Format>
-class SetupModel {
+class SetupModel final : public SetupSession {
 public:
     // Edits a copy of `existing`, or a new record starting at `position`. A record
     // shorter than the format's own fields starts as a new one at its position.
@@ -96,34 +125,36 @@ public:
         }
     }
 
-    const std::vector<std::uint8_t>& record() const { return record_; }
-    int track() const { return track_; }
-    const std::string& libraryFolder() const { return folder_; }
-    void setLibraryFolder(std::string folder) { folder_ = std::move(folder); }
+    const std::vector<std::uint8_t>& record() const override { return record_; }
+    int track() const override { return track_; }
+    const std::string& libraryFolder() const override { return folder_; }
+    bool resetRestores() const override { return Format::kResetRestores; }
+    bool pathReselects() const override { return Format::kPathReselects; }
+    void setLibraryFolder(std::string folder) override { folder_ = std::move(folder); }
 
     // The values the record holds, which the dialog opens with (and Reset restores).
-    SetupValues storedValues() const { return Format::valuesOf(record_); }
-    std::string storedFile() const { return trailingText(Format::kBankFileOffset); }
+    SetupValues storedValues() const override { return Format::valuesOf(record_); }
+    std::string storedFile() const override { return trailingText(Format::kBankFileOffset); }
     // Indices of the record's bank item and its item within `banks`, as far as found.
-    std::pair<int, int> storedSelection(const std::vector<BrowseNode>& banks) const
+    std::pair<int, int> storedSelection(const std::vector<BrowseNode>& banks) const override
     {
         return Format::storedSelection(banks, record_);
     }
 
-    std::vector<std::string> bankFiles() const { return bankFileNames(folder_, Format::kExtension); }
-    std::vector<BrowseNode> bankNodes(const std::string& file) const { return Format::bankNodes(pathOf(file)); }
-    std::vector<std::string> sampleLines(const SetupChoice& choice) const
+    std::vector<std::string> bankFiles() const override { return bankFileNames(folder_, Format::kExtension); }
+    std::vector<BrowseNode> bankNodes(const std::string& file) const override { return Format::bankNodes(pathOf(file)); }
+    std::vector<std::string> sampleLines(const SetupChoice& choice) const override
     {
         return Format::sampleLines(pathOf(choice.file), choice);
     }
 
-    bool choosable(NodeKind kind) const { return Format::choosable(kind); }
+    bool choosable(NodeKind kind) const override { return Format::choosable(kind); }
     // Only a track can audition: the MIDI preset's setup (track -1) never does.
-    bool auditionable(NodeKind kind) const { return choosable(kind) && track_ >= 0; }
-    std::string nameOfItem(const BrowseNode& node) const { return Format::nameOfItem(node); }
+    bool auditionable(NodeKind kind) const override { return choosable(kind) && track_ >= 0; }
+    std::string nameOfItem(const BrowseNode& node) const override { return Format::nameOfItem(node); }
 
     // The record OK stores for this choice and these values; Preview plays the same.
-    std::vector<std::uint8_t> recordFor(const SetupChoice& choice, const SetupValues& values) const
+    std::vector<std::uint8_t> recordFor(const SetupChoice& choice, const SetupValues& values) const override
     {
         const std::size_t length = Format::kStoredLengthBase + choice.file.size();
         std::vector<std::uint8_t> record(record_.begin(),
@@ -142,7 +173,7 @@ public:
     }
 
     // OK: the choice becomes the record.
-    void accept(const SetupChoice& choice, const SetupValues& values) { record_ = recordFor(choice, values); }
+    void accept(const SetupChoice& choice, const SetupValues& values) override { record_ = recordFor(choice, values); }
 
 private:
     std::string pathOf(const std::string& file) const { return BankFinder().find(folder_, file).path; }

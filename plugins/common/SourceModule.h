@@ -42,7 +42,17 @@ public:
     // `libraryFolder` ends with "/"; bank file names are relative to it.
     explicit SourceModule(std::string libraryFolder) : folder_(std::move(libraryFolder)) {}
 
-    const std::string& libraryFolder() const { return folder_; }
+    std::string libraryFolder() const
+    {
+        std::lock_guard lock(mutex_);
+        return folder_;
+    }
+    // The setup dialog's "Path:" moves the library; it refuses to while auditioning.
+    void setLibraryFolder(std::string folder)
+    {
+        std::lock_guard lock(mutex_);
+        folder_ = std::move(folder);
+    }
 
     // Fills the output fields of `request` for `entry` and returns the sample block,
     // valid until the next call; null on failure, with the error number set.
@@ -99,7 +109,7 @@ private:
     }
 
     mutable std::mutex mutex_;
-    const std::string folder_;
+    std::string folder_;
     BankFinder finder_;
     BankCache<typename Format::Bank> banks_{kBankCacheSize};
     SampleCache samples_{kSampleCacheBytes};

@@ -20,6 +20,8 @@ struct GigaSetup {
     static constexpr std::size_t kBankFileOffset = RecordOffset::bankFile;
     // Reset has no action.
     static constexpr bool kResetRestores = false;
+    // A new library folder selects the record's file, bank and instrument again.
+    static constexpr bool kPathReselects = true;
 
     static std::vector<std::uint8_t> newRecord(std::uint32_t position);
     static plugin::SetupValues valuesOf(const std::vector<std::uint8_t>& record);

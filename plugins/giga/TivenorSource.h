@@ -54,4 +54,7 @@ struct GigaFormat {
 // tivenor's module state: the library folder, the caches and the last error.
 using TivenorSource = plugin::SourceModule<GigaFormat>;
 
+// The module state of tivenor.dll, made on its first use; defined by its exports.
+TivenorSource& tivenorModule();
+
 } // namespace orlim::tivenor

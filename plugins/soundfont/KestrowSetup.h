@@ -20,6 +20,8 @@ struct SoundFontSetup {
     static constexpr std::size_t kBankFileOffset = RecordOffset::bankFile;
     // Reset puts the stored record's values and selection back.
     static constexpr bool kResetRestores = true;
+    // A new library folder only lists its banks.
+    static constexpr bool kPathReselects = false;
 
     static std::vector<std::uint8_t> newRecord(std::uint32_t position);
     static plugin::SetupValues valuesOf(const std::vector<std::uint8_t>& record);

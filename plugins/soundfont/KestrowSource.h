@@ -52,4 +52,7 @@ struct SoundFontFormat {
 // kestrow's module state: the library folder, the caches and the last error.
 using KestrowSource = plugin::SourceModule<SoundFontFormat>;
 
+// The module state of kestrow.dll, made on its first use; defined by its exports.
+KestrowSource& kestrowModule();
+
 } // namespace orlim::kestrow
