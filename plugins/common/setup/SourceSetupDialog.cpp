@@ -188,6 +188,7 @@ void SourceSetupDialog::listBankFiles(bool selectStored)
         chosen->setExpanded(true);
         bankTree_->setCurrentItem(chosen);
     }
+    selectionChanged(bankTree_->currentItem());
 }
 
 void SourceSetupDialog::expandFile(QTreeWidgetItem* file)
