@@ -36,6 +36,8 @@ struct SoundFontFormatCase {
     static constexpr const char* kAboutText = "Orlim Durad SoundFont 2.0 Interface.";
     static constexpr const char* kAboutCaption = "About";
     static constexpr const char* kCantOpenText = "Can't Open the file.";
+    static constexpr const char* kMissingItemText = "The file is corrupt. No PHDR chunk in it.";
+    static constexpr bool kSuccessClearsError = true;
     static constexpr int kCantOpenError = 1;
     static constexpr int kWrongFormError = 2;
     static constexpr std::uint32_t kExtraPoints = kestrow::kExtraPoints;
@@ -82,6 +84,8 @@ struct GigaFormatCase {
     static constexpr const char* kAboutText = "Orlim Durad Giga Source Interface.";
     static constexpr const char* kAboutCaption = "Dialog";
     static constexpr const char* kCantOpenText = "Can't open the giga file.";
+    static constexpr const char* kMissingItemText = "Can't find the bank chunk.";
+    static constexpr bool kSuccessClearsError = false;
     static constexpr int kCantOpenError = 2;
     static constexpr int kWrongFormError = 3;
     static constexpr std::uint32_t kExtraPoints = tivenor::kExtraPoints;
