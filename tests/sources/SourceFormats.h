@@ -58,6 +58,15 @@ struct SoundFontFormatCase {
         writeFile(path, bank.bytes());
     }
     static void writeSimpleBank(const std::string& path, std::size_t points) { writeFile(path, simpleBank(points).bytes()); }
+    static void writeBankAtRate(const std::string& path, std::uint32_t rate, std::size_t points)
+    {
+        SoundFontBuilder bank = simpleBank(points);
+        bank.samples[0].sampleRate = rate;
+        writeFile(path, bank.bytes());
+    }
+    // Bytes a sample of `points` points holds in the cache: the points, those after
+    // them, and one spare byte.
+    static constexpr std::size_t blockBytes(std::size_t points) { return 2 * (points + kExtraPoints) + 1; }
     static std::vector<std::uint8_t> entry(const std::string& file, std::uint32_t bank, std::uint32_t number)
     {
         return kestrowEntry(file, static_cast<int>(bank), static_cast<int>(number));
@@ -111,6 +120,14 @@ struct GigaFormatCase {
         bank.write(path);
     }
     static void writeSimpleBank(const std::string& path, std::size_t points) { simpleGigaBank(points).write(path); }
+    static void writeBankAtRate(const std::string& path, std::uint32_t rate, std::size_t points)
+    {
+        GigaBankBuilder bank = simpleGigaBank(points);
+        bank.waves[0].sampleRate = rate;
+        bank.write(path);
+    }
+    // Bytes a wave of `points` 16-bit points holds in the cache: the points and those after them.
+    static constexpr std::size_t blockBytes(std::size_t points) { return 2 * (points + kExtraPoints); }
     static std::vector<std::uint8_t> entry(const std::string& file, std::uint32_t bank, std::uint32_t number)
     {
         return tivenorEntry(file, bank, number);
