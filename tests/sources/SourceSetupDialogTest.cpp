@@ -1,7 +1,9 @@
 // Both setup dialogs as a user drives them, offscreen: the SoundFont dialog on the
 // TimGM6mb bank, the Giga dialog on a bank the test writes. Picking an item, Preview
 // through the host window, the commands refused while it plays, Reset, and OK.
+#include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -12,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/include/DuradMessages.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/MessageBox.h"
+#include "platform/Settings.h"
+#include "plugin-api/PluginApi.h"
 #include "plugins/common/setup/PreviewControl.h"
 #include "plugins/giga/setup/CTivenorSetupDlg.h"
 #include "plugins/soundfont/setup/CKestrowSetupDlg.h"
@@ -215,6 +220,40 @@ TYPED_TEST(SourceSetupDialog, OpensOnTheStoredItemAndResetsAsTheFormatDoes)
         EXPECT_EQ(dialog.relativeCutoff().value(), moved);
         EXPECT_EQ(dialog.bankTree()->currentItem(), dialog.bankTree()->topLevelItem(0));
     }
+}
+
+// The library's srcSetup shows the dialog modally on its library folder and answers
+// the record OK stored, or null on Cancel.
+TYPED_TEST(SourceSetupDialog, SrcSetupAnswersTheRecordOfTheDialogsOk)
+{
+    ASSERT_TRUE(SettingsProfile(TypeParam::kApplication).writeString("Library", "Path", this->dir.path()));
+    const LibraryHandle library = loadPlugin(TypeParam::kLibrary);
+    ASSERT_NE(library, nullptr);
+    const auto setup = reinterpret_cast<SrcSetupFn>(resolveSymbol(library, kSrcSetup));
+    ASSERT_NE(setup, nullptr);
+
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        QTimer::singleShot(0, [ok] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* tree = dialog->findChild<QTreeWidget*>();
+            QTreeWidgetItem* file = tree->topLevelItem(0);
+            tree->setCurrentItem(file);
+            tree->setCurrentItem(file->child(0)->child(0));
+            buttonWithId(dialog, ok ? 1 : 2)->click();
+        });
+        const SourceEntry* answer = setup(&this->host, nullptr, -1, 96);
+        if (!ok) {
+            EXPECT_EQ(answer, nullptr);
+            continue;
+        }
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(entryFileName(answer), TypeParam::kLibrary);
+        EXPECT_EQ(answer->start, 96u);
+        EXPECT_EQ(recordLength(answer), TypeParam::kStoredLengthBase + std::string(TypeParam::kBankFile).size());
+    }
+    freeLibrary(library);
 }
 
 TEST(KestrowSetupDialog, TheNameBoxTakesThePickedPresetAndCutoffModeIsStored)
