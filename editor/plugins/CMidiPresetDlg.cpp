@@ -41,7 +41,7 @@ CMidiPresetDlg::CMidiPresetDlg(Pickers pickers, QWidget* parent) : QDialog(paren
     auto* saveAsButton = button("Save As", 1064, this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
 
-    connect(list_, &QListWidget::itemActivated, this, [this] { editSlot(list_->currentRow()); });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { editSlot(list_->currentRow()); });
     auto* clear = new QShortcut(QKeySequence::Delete, list_);
     connect(clear, &QShortcut::activated, this, [this] { clearSlot(list_->currentRow()); });
     connect(open, &QPushButton::clicked, this, &CMidiPresetDlg::openFile);

@@ -1,7 +1,7 @@
 #pragma once
 // "Set MIDI Proset" (dialog 338): which source each General MIDI program and the drum
-// channel get when a MIDI file is imported. One line per slot; a double click (or
-// Enter) sets a slot through a source plug-in's setup, Delete clears it; Open, Save
+// channel get when a MIDI file is imported. One line per slot; a double click sets
+// a slot through a source plug-in's setup, Delete clears it; Open, Save
 // and Save As work on .pre files; OK stores the preset's name as the one imports use.
 
 #include <QDialog>

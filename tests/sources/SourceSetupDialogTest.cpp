@@ -178,6 +178,11 @@ TYPED_TEST(SourceSetupDialog, NeverOffersPreviewWithoutATrack)
 {
     auto m = this->model(-1);
     typename TypeParam::Dialog dialog(m, &this->host, nullptr);
+    // A bank file shows it can open before its banks are read; opening reads them.
+    QTreeWidgetItem* file = dialog.bankTree()->topLevelItem(0);
+    EXPECT_EQ(file->childCount(), 0);
+    file->setExpanded(true);
+    EXPECT_GT(file->childCount(), 0);
     this->pick(dialog, 0);
     EXPECT_TRUE(buttonWithId(&dialog, 1)->isEnabled());
     EXPECT_FALSE(buttonWithId(&dialog, TypeParam::kPreviewId)->isEnabled());
