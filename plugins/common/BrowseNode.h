@@ -22,4 +22,14 @@ struct BrowseNode {
     std::vector<BrowseNode> children;
 };
 
+// The node among `nodes` with the text of `node`, added at the end when there is none.
+inline BrowseNode& nodeWithText(std::vector<BrowseNode>& nodes, BrowseNode node)
+{
+    for (BrowseNode& existing : nodes)
+        if (existing.text == node.text)
+            return existing;
+    nodes.push_back(std::move(node));
+    return nodes.back();
+}
+
 } // namespace orlim::plugin

@@ -5,9 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "platform/MessageBox.h"
 #include "plugin-api/Record.h"
 
 namespace orlim::plugin {
@@ -36,6 +39,13 @@ public:
 private:
     ListBlock block_;
 };
+
+// A list that could not be made: its message box under the plug-in's caption, and nothing.
+inline std::nullopt_t listFailure(std::string_view caption, std::string_view text)
+{
+    messageBox(nullptr, text, caption, MessageButtons::Ok);
+    return std::nullopt;
+}
 
 // The entries of a list block, copied out.
 template <typename Entry>

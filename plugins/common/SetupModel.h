@@ -10,14 +10,18 @@
 //   kBankFileOffset                  where the bank file name lies
 //   kResetRestores                   whether Reset puts the stored values back
 //   kPathReselects                   whether a new library folder selects the record's item again
-//   newRecord(position)              a new record
-//   valuesOf(record)                 the field values a record holds
+//   kRelativeCutoffOffset            where the relative cutoff lies
+//   setOwnDefaults(record)           the format's own defaults in a new record
+//   readOwnValues(record, values)    the format's own field values from a record
 //   bankNodes(path)                  a bank file's banks and presets or instruments
 //   sampleLines(path, choice)        the sample tree of a selection
 //   storedSelection(banks, record)   the bank and item indices a record names
 //   choosable(kind)                  whether OK takes an item of that kind
 //   nameOfItem(node)                 the display text a selected item suggests
 //   writeChoice(record, choice, values)   the format's own fields of the record
+//
+// Both formats keep the pitch and attenuation offsets at 4 and 6 and a relative
+// cutoff (400 in a new record); the model reads and writes those itself.
 //
 // Single-threaded: the dialog's thread.
 
@@ -35,6 +39,12 @@
 #include "plugins/common/LibraryFolder.h"
 
 namespace orlim::plugin {
+
+// Where both formats keep their pitch and attenuation offsets, and the relative
+// cutoff a new record starts with.
+inline constexpr std::size_t kPitchOffset = SourceEntryOffset::pluginOwn;
+inline constexpr std::size_t kAttenuationOffset = SourceEntryOffset::pluginOwn + 2;
+inline constexpr std::uint16_t kDefaultRelativeCutoff = 400;
 
 // How the low-pass cutoff of a SoundFont record follows the note.
 enum class CutoffMode { Default, Fixed, Float };
@@ -120,8 +130,7 @@ public:
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(existing);
             record_.assign(bytes, bytes + recordLength(existing));
         } else {
-            record_ = Format::newRecord(existing ? readField<std::uint32_t>(existing, SourceEntryOffset::start)
-                                                 : position);
+            record_ = newRecord(existing ? readField<std::uint32_t>(existing, SourceEntryOffset::start) : position);
         }
     }
 
@@ -133,7 +142,16 @@ public:
     void setLibraryFolder(std::string folder) override { folder_ = std::move(folder); }
 
     // The values the record holds, which the dialog opens with (and Reset restores).
-    SetupValues storedValues() const override { return Format::valuesOf(record_); }
+    SetupValues storedValues() const override
+    {
+        SetupValues values;
+        values.pitch = readField<std::int16_t>(record_.data(), kPitchOffset);
+        values.attenuation = readField<std::int16_t>(record_.data(), kAttenuationOffset);
+        values.relativeCutoff = readField<std::uint16_t>(record_.data(), Format::kRelativeCutoffOffset);
+        values.name = std::string(entryDisplayText(record_.data()));
+        Format::readOwnValues(record_, values);
+        return values;
+    }
     std::string storedFile() const override { return trailingText(Format::kBankFileOffset); }
     // Indices of the record's bank item and its item within `banks`, as far as found.
     std::pair<int, int> storedSelection(const std::vector<BrowseNode>& banks) const override
@@ -162,9 +180,10 @@ public:
         record.resize(length, 0);
         std::fill(record.begin() + Format::kBaseLength, record.end(), 0);
         writeField<std::uint16_t>(record.data(), SourceEntryOffset::length, static_cast<std::uint16_t>(length));
-        writeField<std::int16_t>(record.data(), SourceEntryOffset::pluginOwn, static_cast<std::int16_t>(values.pitch));
-        writeField<std::int16_t>(record.data(), SourceEntryOffset::pluginOwn + 2,
-                                 static_cast<std::int16_t>(values.attenuation));
+        writeField<std::int16_t>(record.data(), kPitchOffset, static_cast<std::int16_t>(values.pitch));
+        writeField<std::int16_t>(record.data(), kAttenuationOffset, static_cast<std::int16_t>(values.attenuation));
+        writeField<std::uint16_t>(record.data(), Format::kRelativeCutoffOffset,
+                                  static_cast<std::uint16_t>(values.relativeCutoff));
         setNameField(record.data(), SourceEntryOffset::fileName, Format::kPluginFileName);
         setNameField(record.data(), SourceEntryOffset::displayText, displayTextOf(values.name));
         std::copy(choice.file.begin(), choice.file.end(), record.begin() + Format::kBankFileOffset);
@@ -176,6 +195,17 @@ public:
     void accept(const SetupChoice& choice, const SetupValues& values) override { record_ = recordFor(choice, values); }
 
 private:
+    static std::vector<std::uint8_t> newRecord(std::uint32_t position)
+    {
+        std::vector<std::uint8_t> record(Format::kBaseLength, 0);
+        writeField<std::uint16_t>(record.data(), SourceEntryOffset::length,
+                                  static_cast<std::uint16_t>(Format::kBaseLength));
+        writeField<std::uint32_t>(record.data(), SourceEntryOffset::start, position);
+        writeField<std::uint16_t>(record.data(), Format::kRelativeCutoffOffset, kDefaultRelativeCutoff);
+        Format::setOwnDefaults(record);
+        return record;
+    }
+
     std::string pathOf(const std::string& file) const { return BankFinder().find(folder_, file).path; }
 
     std::string trailingText(std::size_t offset) const

@@ -2,8 +2,8 @@
 // The entry points of a source plug-in that need no dialog, once for both: its module
 // state, made on first use (which reads, and on first start writes, the library folder
 // setting), srcAbout, srcGetSample and srcGetLastError. A plug-in's Exports.cpp names
-// the function that answers its module, its namespace of texts (kApplication,
-// kLibrarySubfolder, kAboutName, kAboutText, kAboutCaption) and its module type.
+// the function that answers its module, its setup format (for kApplication,
+// kLibrarySubfolder, kAboutName, kAboutText and kAboutCaption) and its module type.
 
 #include "platform/MessageBox.h"
 #include "plugin-api/PluginApi.h"

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/MessageBox.h"
 #include "plugins/giga/GigaBank.h"
 
 namespace orlim::tivenor {
@@ -20,8 +19,7 @@ constexpr const char* kNoLrgn = "Can't find lrgn chunk.";
 
 std::nullopt_t fail(const char* text)
 {
-    messageBox(nullptr, text, kMessageCaption, MessageButtons::Ok);
-    return std::nullopt;
+    return plugin::listFailure(kMessageCaption, text);
 }
 
 // The bank at `path` read down to its instrument list, or the message of what is missing.

@@ -3,4 +3,4 @@
 #include "plugins/giga/TivenorSetup.h"
 #include "plugins/giga/TivenorSource.h"
 
-ORLIM_SOURCE_MODULE_EXPORTS(orlim::tivenor::tivenorModule, orlim::tivenor, orlim::tivenor::TivenorSource)
+ORLIM_SOURCE_MODULE_EXPORTS(orlim::tivenor::tivenorModule, orlim::tivenor::GigaSetup, orlim::tivenor::TivenorSource)

@@ -21,37 +21,7 @@ std::string bankText(std::uint32_t bank)
     return text;
 }
 
-BrowseNode* bankNode(std::vector<BrowseNode>& banks, std::uint32_t bank)
-{
-    const std::string text = bankText(bank);
-    for (BrowseNode& node : banks)
-        if (node.text == text)
-            return &node;
-    banks.push_back({NodeKind::Bank, text, bank, bank, {}});
-    return &banks.back();
-}
-
 } // namespace
-
-std::vector<std::uint8_t> GigaSetup::newRecord(std::uint32_t position)
-{
-    std::vector<std::uint8_t> record(kBaseLength, 0);
-    writeField<std::uint16_t>(record.data(), SourceEntryOffset::length, static_cast<std::uint16_t>(kBaseLength));
-    writeField<std::uint32_t>(record.data(), SourceEntryOffset::start, position);
-    writeField<std::uint16_t>(record.data(), RecordOffset::relativeCutoff, kDefaultRelativeCutoff);
-    return record;
-}
-
-plugin::SetupValues GigaSetup::valuesOf(const std::vector<std::uint8_t>& record)
-{
-    const TivenorSettings settings = decodeRecord(reinterpret_cast<const SourceEntry*>(record.data()));
-    plugin::SetupValues values;
-    values.pitch = settings.pitchOffset;
-    values.attenuation = settings.attenuationOffset;
-    values.relativeCutoff = settings.relativeCutoff;
-    values.name = std::string(entryDisplayText(record.data()));
-    return values;
-}
 
 std::vector<BrowseNode> GigaSetup::bankNodes(const std::string& path)
 {
@@ -60,16 +30,17 @@ std::vector<BrowseNode> GigaSetup::bankNodes(const std::string& path)
     if (!list)
         return banks;
     for (const InstrumentListEntry& entry : listEntries<InstrumentListEntry>(*list)) {
-        BrowseNode* bank = bankNode(banks, entry.bank);
+        // The first bank of a text gives its item's value.
+        BrowseNode& bank = plugin::nodeWithText(banks, {NodeKind::Bank, bankText(entry.bank), entry.bank, entry.bank, {}});
         const std::uint32_t number = entry.program & kLow7;
-        const bool listed = std::any_of(bank->children.begin(), bank->children.end(), [&](const BrowseNode& i) {
+        const bool listed = std::any_of(bank.children.begin(), bank.children.end(), [&](const BrowseNode& i) {
             return (static_cast<std::uint32_t>(i.data) & kLow7) == number;
         });
         if (listed)
             continue;
         char text[8];
         std::snprintf(text, sizeof text, "%03u ", number);
-        bank->children.push_back({NodeKind::Preset, text + plugin::fixedText(entry.name, sizeof entry.name),
+        bank.children.push_back({NodeKind::Preset, text + plugin::fixedText(entry.name, sizeof entry.name),
                                   entry.program, entry.bank, {}});
     }
     return banks;
@@ -123,13 +94,11 @@ std::string GigaSetup::nameOfItem(const BrowseNode& node)
 }
 
 void GigaSetup::writeChoice(std::vector<std::uint8_t>& record, const plugin::SetupChoice& choice,
-                            const plugin::SetupValues& values)
+                            const plugin::SetupValues&)
 {
     // Each instrument keeps its own bank, even under a bank item it shares.
     writeField<std::uint32_t>(record.data(), RecordOffset::bank, static_cast<std::uint32_t>(choice.preset.bank));
     writeField<std::uint32_t>(record.data(), RecordOffset::program, static_cast<std::uint32_t>(choice.preset.data));
-    writeField<std::uint16_t>(record.data(), RecordOffset::relativeCutoff,
-                              static_cast<std::uint16_t>(values.relativeCutoff));
 }
 
 } // namespace orlim::tivenor

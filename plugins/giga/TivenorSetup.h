@@ -4,15 +4,30 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "plugins/common/SetupModel.h"
+#include "plugins/giga/BrowseLists.h"
 #include "plugins/giga/TivenorRecord.h"
 
 namespace orlim::tivenor {
 
 struct GigaSetup {
+    // The plug-in's texts and names.
+    static constexpr const char* kApplication = "Tivenor";
+    static constexpr const char* kLibrarySubfolder = "giga";
+    static constexpr const char* kAboutName = "Orlim Giga Source Plugin V1.0 testing.";
+    static constexpr const char* kAboutText = "Orlim Durad Giga Source Interface.";
+    static constexpr const char* kAboutCaption = "Dialog";
+    static constexpr const char* kHelpFile = "gigahelp.chm";
+    static constexpr const char* kStopFirstText = "Please stop previewing first.";
+    static constexpr const char* kChangeFolderText =
+        "This operation will change the directory for the GIG files.\t\t\n"
+        "That means you can only use the GIG files in this directory! \nAre you sure?";
+    static constexpr std::string_view kMessageCaption = tivenor::kMessageCaption;
+
     static constexpr const char* kExtension = ".gig";
     static constexpr const char* kPluginFileName = tivenor::kPluginFileName;
     static constexpr std::size_t kBaseLength = tivenor::kBaseLength;
@@ -23,8 +38,10 @@ struct GigaSetup {
     // A new library folder selects the record's file, bank and instrument again.
     static constexpr bool kPathReselects = true;
 
-    static std::vector<std::uint8_t> newRecord(std::uint32_t position);
-    static plugin::SetupValues valuesOf(const std::vector<std::uint8_t>& record);
+    static constexpr std::size_t kRelativeCutoffOffset = RecordOffset::relativeCutoff;
+    // The cutoff is always relative: there is nothing else to set or read.
+    static void setOwnDefaults(std::vector<std::uint8_t>&) {}
+    static void readOwnValues(const std::vector<std::uint8_t>&, plugin::SetupValues&) {}
     // One bank item per text ("000 Bank", "000 Drum Bank" by the low 7 bits and the
     // drum bit), carrying the first bank's value; under it each program number once,
     // every instrument item carrying its own full bank.
@@ -43,17 +60,5 @@ struct GigaSetup {
 };
 
 using TivenorSetupModel = plugin::SetupModel<GigaSetup>;
-
-// The plug-in's texts.
-inline constexpr const char* kApplication = "Tivenor";
-inline constexpr const char* kLibrarySubfolder = "giga";
-inline constexpr const char* kAboutName = "Orlim Giga Source Plugin V1.0 testing.";
-inline constexpr const char* kAboutText = "Orlim Durad Giga Source Interface.";
-inline constexpr const char* kAboutCaption = "Dialog";
-inline constexpr const char* kHelpFile = "gigahelp.chm";
-inline constexpr const char* kStopFirstText = "Please stop previewing first.";
-inline constexpr const char* kChangeFolderText =
-    "This operation will change the directory for the GIG files.\t\t\n"
-    "That means you can only use the GIG files in this directory! \nAre you sure?";
 
 } // namespace orlim::tivenor

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/MessageBox.h"
 #include "platform/Riff.h"
 #include "plugins/soundfont/Generators.h"
 #include "plugins/soundfont/SoundFontBank.h"
@@ -23,8 +22,7 @@ constexpr const char* kNoIbag = "Can't find IBAG chunk.";
 
 std::nullopt_t fail(const char* text)
 {
-    messageBox(nullptr, text, kMessageCaption, MessageButtons::Ok);
-    return std::nullopt;
+    return plugin::listFailure(kMessageCaption, text);
 }
 
 // A bank opened down to its LIST "pdta", whose sub-chunks are then found one after

@@ -3,4 +3,4 @@
 #include "plugins/soundfont/KestrowSetup.h"
 #include "plugins/soundfont/KestrowSource.h"
 
-ORLIM_SOURCE_MODULE_EXPORTS(orlim::kestrow::kestrowModule, orlim::kestrow, orlim::kestrow::KestrowSource)
+ORLIM_SOURCE_MODULE_EXPORTS(orlim::kestrow::kestrowModule, orlim::kestrow::SoundFontSetup, orlim::kestrow::KestrowSource)

@@ -28,16 +28,6 @@ std::string presetText(int preset, const char (&name)[20])
     return number + plugin::fixedText(name, sizeof name);
 }
 
-BrowseNode* bankNode(std::vector<BrowseNode>& banks, int bank)
-{
-    const std::string text = bankText(bank);
-    for (BrowseNode& node : banks)
-        if (node.text == text)
-            return &node;
-    banks.push_back({NodeKind::Bank, text, bank, bank, {}});
-    return &banks.back();
-}
-
 std::vector<BrowseNode> instrumentNodes(const std::string& path, std::uint32_t presetIndex)
 {
     std::vector<BrowseNode> nodes;
@@ -49,29 +39,18 @@ std::vector<BrowseNode> instrumentNodes(const std::string& path, std::uint32_t p
 
 } // namespace
 
-std::vector<std::uint8_t> SoundFontSetup::newRecord(std::uint32_t position)
+void SoundFontSetup::setOwnDefaults(std::vector<std::uint8_t>& record)
 {
-    std::vector<std::uint8_t> record(kBaseLength, 0);
-    writeField<std::uint16_t>(record.data(), SourceEntryOffset::length, static_cast<std::uint16_t>(kBaseLength));
-    writeField<std::uint32_t>(record.data(), SourceEntryOffset::start, position);
-    writeField<std::uint16_t>(record.data(), RecordOffset::relativeCutoff, kDefaultRelativeCutoff);
     writeField<std::uint16_t>(record.data(), RecordOffset::fixedCutoff, kDefaultFixedCutoff);
-    return record;
 }
 
-plugin::SetupValues SoundFontSetup::valuesOf(const std::vector<std::uint8_t>& record)
+void SoundFontSetup::readOwnValues(const std::vector<std::uint8_t>& record, plugin::SetupValues& values)
 {
-    const KestrowSettings settings = decodeRecord(reinterpret_cast<const SourceEntry*>(record.data()));
-    plugin::SetupValues values;
-    values.pitch = settings.pitchOffset;
-    values.attenuation = settings.attenuationOffset;
-    values.relativeCutoff = settings.relativeCutoff;
-    values.fixedCutoff = settings.fixedCutoff;
-    values.cutoffMode = (settings.cutoffMode & kCutoffDefault) ? plugin::CutoffMode::Default
-                        : (settings.cutoffMode & kCutoffFixed) ? plugin::CutoffMode::Fixed
-                                                               : plugin::CutoffMode::Float;
-    values.name = std::string(entryDisplayText(record.data()));
-    return values;
+    const auto mode = readField<std::int16_t>(record.data(), RecordOffset::cutoffMode);
+    values.fixedCutoff = readField<std::uint16_t>(record.data(), RecordOffset::fixedCutoff);
+    values.cutoffMode = (mode & kCutoffDefault) ? plugin::CutoffMode::Default
+                        : (mode & kCutoffFixed) ? plugin::CutoffMode::Fixed
+                                                : plugin::CutoffMode::Float;
 }
 
 std::vector<BrowseNode> SoundFontSetup::bankNodes(const std::string& path)
@@ -87,11 +66,11 @@ std::vector<BrowseNode> SoundFontSetup::bankNodes(const std::string& path)
     for (const PresetListEntry& entry : presets) {
         if (entry.bank > kDrumBank)
             continue;
-        BrowseNode* bank = bankNode(banks, entry.bank);
-        const bool listed = std::any_of(bank->children.begin(), bank->children.end(),
+        BrowseNode& bank = plugin::nodeWithText(banks, {NodeKind::Bank, bankText(entry.bank), entry.bank, entry.bank, {}});
+        const bool listed = std::any_of(bank.children.begin(), bank.children.end(),
                                         [&](const BrowseNode& p) { return plugin::leadingNumber(p.text) == entry.preset; });
         if (!listed)
-            bank->children.push_back({NodeKind::Preset, presetText(entry.preset, entry.name), entry.recordIndex,
+            bank.children.push_back({NodeKind::Preset, presetText(entry.preset, entry.name), entry.recordIndex,
                                       entry.bank, instrumentNodes(path, entry.recordIndex)});
     }
     return banks;
@@ -143,8 +122,6 @@ void SoundFontSetup::writeChoice(std::vector<std::uint8_t>& record, const plugin
                              static_cast<std::int16_t>(plugin::leadingNumber(choice.bank.text)));
     writeField<std::int16_t>(record.data(), RecordOffset::preset,
                              static_cast<std::int16_t>(plugin::leadingNumber(choice.preset.text)));
-    writeField<std::uint16_t>(record.data(), RecordOffset::relativeCutoff,
-                              static_cast<std::uint16_t>(values.relativeCutoff));
     writeField<std::uint16_t>(record.data(), RecordOffset::fixedCutoff, static_cast<std::uint16_t>(values.fixedCutoff));
     writeField<std::int16_t>(record.data(), RecordOffset::cutoffMode, mode);
 }

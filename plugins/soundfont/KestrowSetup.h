@@ -4,15 +4,30 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "plugins/common/SetupModel.h"
+#include "plugins/soundfont/BrowseLists.h"
 #include "plugins/soundfont/KestrowRecord.h"
 
 namespace orlim::kestrow {
 
 struct SoundFontSetup {
+    // The plug-in's texts and names.
+    static constexpr const char* kApplication = "Kestrow";
+    static constexpr const char* kLibrarySubfolder = "soundfont";
+    static constexpr const char* kAboutName = "Orlim Soundfont v2.0 Source Plugin.";
+    static constexpr const char* kAboutText = "Orlim Durad SoundFont 2.0 Interface.";
+    static constexpr const char* kAboutCaption = "About";
+    static constexpr const char* kHelpFile = "sf2help.chm";
+    static constexpr const char* kStopFirstText = "Please stop preview playing first.";
+    static constexpr const char* kChangeFolderText =
+        "This operation will change the directory for the SF2 files.\t\t\n"
+        "That means you can only use the SF2 files in this directory! \nAre you sure?";
+    static constexpr std::string_view kMessageCaption = kestrow::kMessageCaption;
+
     static constexpr const char* kExtension = ".sf2";
     static constexpr const char* kPluginFileName = kestrow::kPluginFileName;
     static constexpr std::size_t kBaseLength = kestrow::kBaseLength;
@@ -23,8 +38,10 @@ struct SoundFontSetup {
     // A new library folder only lists its banks.
     static constexpr bool kPathReselects = false;
 
-    static std::vector<std::uint8_t> newRecord(std::uint32_t position);
-    static plugin::SetupValues valuesOf(const std::vector<std::uint8_t>& record);
+    static constexpr std::size_t kRelativeCutoffOffset = RecordOffset::relativeCutoff;
+    // The fixed cutoff, and the cutoff mode.
+    static void setOwnDefaults(std::vector<std::uint8_t>& record);
+    static void readOwnValues(const std::vector<std::uint8_t>& record, plugin::SetupValues& values);
     // Banks up to 128 ("128 Drum Bank"), each preset number once per bank, the terminal
     // record left out; under each preset its instruments.
     static std::vector<plugin::BrowseNode> bankNodes(const std::string& path);
@@ -42,17 +59,5 @@ struct SoundFontSetup {
 };
 
 using KestrowSetupModel = plugin::SetupModel<SoundFontSetup>;
-
-// The plug-in's texts.
-inline constexpr const char* kApplication = "Kestrow";
-inline constexpr const char* kLibrarySubfolder = "soundfont";
-inline constexpr const char* kAboutName = "Orlim Soundfont v2.0 Source Plugin.";
-inline constexpr const char* kAboutText = "Orlim Durad SoundFont 2.0 Interface.";
-inline constexpr const char* kAboutCaption = "About";
-inline constexpr const char* kHelpFile = "sf2help.chm";
-inline constexpr const char* kStopFirstText = "Please stop preview playing first.";
-inline constexpr const char* kChangeFolderText =
-    "This operation will change the directory for the SF2 files.\t\t\n"
-    "That means you can only use the SF2 files in this directory! \nAre you sure?";
 
 } // namespace orlim::kestrow

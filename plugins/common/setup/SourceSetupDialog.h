@@ -51,6 +51,24 @@ struct SetupDialogTexts {
     QString helpFile;
 };
 
+// The texts a setup format names itself (kApplication, kExtension, kStopFirstText,
+// kChangeFolderText, kAboutText, kAboutCaption, kMessageCaption, kHelpFile); the
+// dialog adds its caption, size, labels, ranges and button ids.
+template <class Setup>
+SetupDialogTexts textsOf()
+{
+    SetupDialogTexts texts{};
+    texts.application = Setup::kApplication;
+    texts.extension = Setup::kExtension;
+    texts.stopFirstText = Setup::kStopFirstText;
+    texts.changeFolderText = Setup::kChangeFolderText;
+    texts.aboutText = Setup::kAboutText;
+    texts.aboutCaption = Setup::kAboutCaption;
+    texts.messageCaption = QString::fromUtf8(Setup::kMessageCaption.data(), Setup::kMessageCaption.size());
+    texts.helpFile = Setup::kHelpFile;
+    return texts;
+}
+
 class SourceSetupDialog : public QDialog {
 public:
     // Edits `session`'s record; auditions on `host` (the window srcSetup was given).

@@ -1,7 +1,7 @@
 #pragma once
 // The entry points of a source plug-in that need its dialogs, once for both: help and
-// the setup dialog. A plug-in's SetupExports.cpp names its module, its namespace of
-// texts (kHelpFile), its setup format and its dialog.
+// the setup dialog. A plug-in's SetupExports.cpp names its module, its setup format
+// (which names kHelpFile) and its dialog.
 
 #include <QDialog>
 
@@ -34,14 +34,14 @@ SourceEntry* runSourceSetup(Module& module, std::vector<std::uint8_t>& current, 
 } // namespace orlim::plugin
 
 // srcHelp and srcSetup of the plug-in whose module state `moduleOf()` answers.
-#define ORLIM_SOURCE_SETUP_EXPORTS(moduleOf, Texts, Setup, Dialog)                                              \
+#define ORLIM_SOURCE_SETUP_EXPORTS(moduleOf, Setup, Dialog)                                                     \
     namespace {                                                                                                 \
     /* The current record: what srcSetup answered, valid until its next call. */                               \
     std::vector<std::uint8_t> currentRecord;                                                                    \
     }                                                                                                           \
     ORLIM_PLUGIN_EXPORT int srcHelp() noexcept                                                                  \
     {                                                                                                           \
-        orlim::openDocument(orlim::installedFilePath(Texts::kHelpFile));                                       \
+        orlim::openDocument(orlim::installedFilePath(Setup::kHelpFile));                                        \
         return 1;                                                                                               \
     }                                                                                                           \
     ORLIM_PLUGIN_EXPORT orlim::SourceEntry* srcSetup(orlim::WindowHandle parent,                                \

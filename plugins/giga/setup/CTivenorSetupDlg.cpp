@@ -7,12 +7,10 @@ namespace {
 
 plugin::SetupDialogTexts texts()
 {
-    plugin::SetupDialogTexts t;
+    plugin::SetupDialogTexts t = plugin::textsOf<GigaSetup>();
     t.caption = "Dialog";
     t.width = 540;
     t.height = 410;
-    t.application = kApplication;
-    t.extension = GigaSetup::kExtension;
     t.treeLabel = "Preset:";
     t.pitchLabel = "Pitch:";
     t.attenuationLabel = "Atten:";
@@ -23,12 +21,6 @@ plugin::SetupDialogTexts texts()
     t.aboutId = 4001;
     t.helpId = 4000;
     t.previewId = 4002;
-    t.stopFirstText = kStopFirstText;
-    t.changeFolderText = kChangeFolderText;
-    t.aboutText = kAboutText;
-    t.aboutCaption = kAboutCaption;
-    t.messageCaption = "Tivenor";
-    t.helpFile = kHelpFile;
     return t;
 }
 

@@ -4,5 +4,4 @@
 #include "plugins/giga/TivenorSource.h"
 #include "plugins/giga/setup/CTivenorSetupDlg.h"
 
-ORLIM_SOURCE_SETUP_EXPORTS(orlim::tivenor::tivenorModule, orlim::tivenor, orlim::tivenor::GigaSetup,
-                           orlim::tivenor::CTivenorSetupDlg)
+ORLIM_SOURCE_SETUP_EXPORTS(orlim::tivenor::tivenorModule, orlim::tivenor::GigaSetup, orlim::tivenor::CTivenorSetupDlg)

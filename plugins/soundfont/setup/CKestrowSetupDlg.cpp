@@ -13,12 +13,10 @@ namespace {
 
 plugin::SetupDialogTexts texts()
 {
-    plugin::SetupDialogTexts t;
+    plugin::SetupDialogTexts t = plugin::textsOf<SoundFontSetup>();
     t.caption = "Set up";
     t.width = 600;
     t.height = 420;
-    t.application = kApplication;
-    t.extension = SoundFontSetup::kExtension;
     t.pitchLabel = "Pitch";
     t.attenuationLabel = "Attenuation";
     t.pitchRange = {-100, 100, 1, 10};
@@ -27,12 +25,6 @@ plugin::SetupDialogTexts texts()
     t.aboutId = 2070;
     t.helpId = 2069;
     t.previewId = 2071;
-    t.stopFirstText = kStopFirstText;
-    t.changeFolderText = kChangeFolderText;
-    t.aboutText = kAboutText;
-    t.aboutCaption = kAboutCaption;
-    t.messageCaption = "Kestrow";
-    t.helpFile = kHelpFile;
     return t;
 }
 

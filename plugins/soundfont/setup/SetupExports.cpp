@@ -4,5 +4,4 @@
 #include "plugins/soundfont/KestrowSource.h"
 #include "plugins/soundfont/setup/CKestrowSetupDlg.h"
 
-ORLIM_SOURCE_SETUP_EXPORTS(orlim::kestrow::kestrowModule, orlim::kestrow, orlim::kestrow::SoundFontSetup,
-                           orlim::kestrow::CKestrowSetupDlg)
+ORLIM_SOURCE_SETUP_EXPORTS(orlim::kestrow::kestrowModule, orlim::kestrow::SoundFontSetup, orlim::kestrow::CKestrowSetupDlg)
