@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QListWidget>
 #include <QStyle>
 #include <QTreeWidget>
@@ -64,7 +65,12 @@ CPathDlg::CPathDlg(const QString& path, QWidget* parent, const std::vector<std::
     });
 
     tree_->expandItem(computer);
-    // Filling the tree chose its first item; the box shows the folder asked for.
+    // The tree starts on "My Computer" without choosing it, so that neither filling
+    // the tree nor its taking the focus replaces the folder the box shows.
+    {
+        const QSignalBlocker quiet(tree_);
+        tree_->setCurrentItem(computer);
+    }
     edit_->setText(path);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

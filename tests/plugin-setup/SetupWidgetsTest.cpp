@@ -1,5 +1,7 @@
 // The pieces every setup dialog is made of, checked on their own.
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -168,6 +170,15 @@ TEST(LibraryFolderPicker, ListsTheBankFilesOfTheChosenFolder)
     for (int i = 0; i < picker.files()->count(); ++i)
         names << picker.files()->item(i)->text();
     EXPECT_EQ(names, (QStringList{"drums.sf2", "piano.sf2", "x.sf2.bak"}));
+}
+
+TEST(LibraryFolderPicker, ShowsTheFolderItOpenedOnOnceItIsUp)
+{
+    TempDir root;
+    CPathDlg picker("/opened/", nullptr, {root.path()});
+    picker.show();
+    QApplication::processEvents();
+    EXPECT_EQ(picker.edit()->text(), "/opened/");
 }
 
 } // namespace
