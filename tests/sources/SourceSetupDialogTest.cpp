@@ -2,6 +2,7 @@
 // TimGM6mb bank, the Giga dialog on a bank the test writes. Picking an item, Preview
 // through the host window, the commands refused while it plays, Reset, and OK.
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 
 #include "engine/include/DuradMessages.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/qtwidgets/CPathDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "plugin-api/PluginApi.h"
@@ -225,6 +227,40 @@ TYPED_TEST(SourceSetupDialog, OpensOnTheStoredItemAndResetsAsTheFormatDoes)
         EXPECT_EQ(dialog.relativeCutoff().value(), moved);
         EXPECT_EQ(dialog.bankTree()->currentItem(), dialog.bankTree()->topLevelItem(0));
     }
+}
+
+// "Path:" asks before it moves the library; the new folder is listed, stored in the
+// settings and handed to the module, which plays from it.
+TYPED_TEST(SourceSetupDialog, PathMovesTheLibraryAfterTheQuestion)
+{
+    TempDir other;
+    TypeParam::writeBank(other.file(std::string("Other") + TypeParam::kExtension), {{0, 0, "Horn"}});
+    auto m = this->model(0);
+    typename TypeParam::Dialog dialog(m, &this->host, nullptr);
+    std::string handedOver;
+    dialog.onLibraryFolderChanged([&](const std::string& folder) { handedOver = folder; });
+
+    for (const MessageAnswer answer : {MessageAnswer::Cancel, MessageAnswer::Ok}) {
+        this->boxes.clear();
+        this->boxes.answerWith(answer);
+        QTimer::singleShot(0, [&other] {
+            auto* picker = dynamic_cast<CPathDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(picker, nullptr);
+            ASSERT_NE(picker->files(), nullptr);
+            picker->edit()->setText(QString::fromStdString(other.path()));
+            picker->accept();
+        });
+        dialog.changeLibraryFolder();
+        ASSERT_EQ(this->boxes.entries().size(), 1u);
+        EXPECT_EQ(this->boxes.entries()[0].caption, "Warnning!");
+    }
+    const std::string folder = other.path() + "/";
+    EXPECT_EQ(handedOver, folder);
+    EXPECT_EQ(m.libraryFolder(), folder);
+    EXPECT_EQ(dialog.folderLabel()->text().toStdString(), folder);
+    EXPECT_EQ(SettingsProfile(TypeParam::kApplication).getString("Library", "Path"), folder);
+    ASSERT_EQ(dialog.bankTree()->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog.bankTree()->topLevelItem(0)->text(0).toStdString(), std::string("other") + TypeParam::kExtension);
 }
 
 // The library's srcSetup shows the dialog modally on its library folder and answers
