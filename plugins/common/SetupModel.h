@@ -37,6 +37,7 @@
 #include "plugin-api/Record.h"
 #include "plugins/common/BrowseNode.h"
 #include "plugins/common/LibraryFolder.h"
+#include "plugins/common/RecordText.h"
 
 namespace orlim::plugin {
 
@@ -152,7 +153,7 @@ public:
         Format::readOwnValues(record_, values);
         return values;
     }
-    std::string storedFile() const override { return trailingText(Format::kBankFileOffset); }
+    std::string storedFile() const override { return trailingText(record_.data(), Format::kBankFileOffset); }
     // Indices of the record's bank item and its item within `banks`, as far as found.
     std::pair<int, int> storedSelection(const std::vector<BrowseNode>& banks) const override
     {
@@ -207,14 +208,6 @@ private:
     }
 
     std::string pathOf(const std::string& file) const { return BankFinder().find(folder_, file).path; }
-
-    std::string trailingText(std::size_t offset) const
-    {
-        if (record_.size() <= offset)
-            return {};
-        const auto begin = record_.begin() + static_cast<std::ptrdiff_t>(offset);
-        return std::string(begin, std::find(begin, record_.end(), 0));
-    }
 
     std::string folder_;
     int track_;

@@ -152,43 +152,42 @@ void SourceSetupDialog::listBankFiles(bool selectStored)
     sampleTree_->clear();
     const std::string stored = session_.storedFile();
     for (const std::string& name : session_.bankFiles()) {
-        BrowseNode file{NodeKind::File, name, 0, 0, {}};
-        addNodes(bankTree_, nullptr, {file});
-        QTreeWidgetItem* fileItem = bankTree_->topLevelItem(bankTree_->topLevelItemCount() - 1);
+        addNodes(bankTree_, nullptr, {BrowseNode{NodeKind::File, name, 0, 0, {}}});
+        QTreeWidgetItem* file = bankTree_->topLevelItem(bankTree_->topLevelItemCount() - 1);
         // Its banks are read when it is first selected or opened.
-        fileItem->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-        if (!selectStored || name != stored)
-            continue;
-        expandFile(fileItem);
-        bankTree_->setCurrentItem(fileItem);
-        fileItem->setExpanded(true);
-        std::vector<BrowseNode> banks;
-        for (int b = 0; b < fileItem->childCount(); ++b)
-            banks.push_back(nodeOf(fileItem->child(b)));
-        for (int b = 0; b < fileItem->childCount(); ++b)
-            for (int i = 0; i < fileItem->child(b)->childCount(); ++i)
-                banks[static_cast<std::size_t>(b)].children.push_back(nodeOf(fileItem->child(b)->child(i)));
-        const auto [bank, item] = session_.storedSelection(banks);
-        if (bank < 0)
-            continue;
-        QTreeWidgetItem* bankItem = fileItem->child(bank);
-        bankItem->setExpanded(true);
-        bankTree_->setCurrentItem(bankItem);
-        if (item < 0)
-            continue;
-        QTreeWidgetItem* chosen = bankItem->child(item);
-        chosen->setExpanded(true);
-        bankTree_->setCurrentItem(chosen);
+        file->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        if (selectStored && name == stored)
+            selectStoredItem(file);
     }
     selectionChanged(bankTree_->currentItem());
 }
 
-void SourceSetupDialog::expandFile(QTreeWidgetItem* file)
+void SourceSetupDialog::selectStoredItem(QTreeWidgetItem* file)
+{
+    const std::vector<BrowseNode> banks = expandFile(file);
+    bankTree_->setCurrentItem(file);
+    file->setExpanded(true);
+    const auto [bank, item] = session_.storedSelection(banks);
+    if (bank < 0)
+        return;
+    QTreeWidgetItem* bankItem = file->child(bank);
+    bankItem->setExpanded(true);
+    bankTree_->setCurrentItem(bankItem);
+    if (item < 0)
+        return;
+    QTreeWidgetItem* chosen = bankItem->child(item);
+    chosen->setExpanded(true);
+    bankTree_->setCurrentItem(chosen);
+}
+
+std::vector<BrowseNode> SourceSetupDialog::expandFile(QTreeWidgetItem* file)
 {
     if (file->childCount() > 0)
-        return;
-    addNodes(bankTree_, file, session_.bankNodes(file->text(0).toStdString()));
+        return {};
+    std::vector<BrowseNode> banks = session_.bankNodes(file->text(0).toStdString());
+    addNodes(bankTree_, file, banks);
     file->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    return banks;
 }
 
 SetupChoice SourceSetupDialog::choice() const
@@ -246,7 +245,7 @@ void SourceSetupDialog::accept()
     if (preview_->refuseWhilePlaying())
         return;
     const SetupChoice chosen = choice();
-    if (!bankTree_->currentItem() || !session_.choosable(chosen.item.kind)) {
+    if (!session_.choosable(chosen.item.kind)) {
         messageBox(windowOf(this), kNoInstrumentText, texts_.messageCaption.toStdString(), MessageButtons::Ok);
         return;
     }

@@ -121,7 +121,10 @@ protected:
 
 private:
     void listBankFiles(bool selectStored);
-    void expandFile(QTreeWidgetItem* file);
+    // Opens the file's item at the record's bank and item, as far as they are there.
+    void selectStoredItem(QTreeWidgetItem* file);
+    // Reads the banks of a file item that has none yet, and answers them.
+    std::vector<BrowseNode> expandFile(QTreeWidgetItem* file);
     void selectionChanged(QTreeWidgetItem* item);
     void showFields(const SetupValues& values);
 
