@@ -11,6 +11,7 @@
 #include "editor/common/CommandIds.h"
 #include "editor/common/EditorView.h"
 #include "editor/shell/ResourceImages.h"
+#include "editor/views/sound/SoundView.h"
 #include "editor/views/staff/StaffView.h"
 #include "editor/views/studio/StudioView.h"
 #include "engine/include/DuradMessages.h"
@@ -57,16 +58,20 @@ void CChildFrame::focusInEvent(QFocusEvent* event)
 
 namespace {
 
+// How a tool button shows its state: checked alone in its group (the group runs between
+// separators), checked and unchecked by itself, or not at all.
+enum class Check { Group, Toggle, None };
+
 struct ToolButton {
     int id;          // 0: a separator between groups
     const char* label;
     const char* prompt;
+    Check check = Check::Group;
 };
 
-// The "Staff Tools" in their order; each group between separators checks like radio
-// buttons, but for "Add a Track", which only asks for a name.
+// The "Staff Tools" in their order.
 const ToolButton kStaffTools[] = {
-    {command::kAddTrack, "Track+", "Add a Track"},
+    {command::kAddTrack, "Track+", "Add a Track", Check::None},
     {0, nullptr, nullptr},
     {command::kInsertNoteTool, "Note", "Insert the Note"},
     {command::kInsertClefTool, "Clef", "Insert the Clef"},
@@ -93,7 +98,26 @@ const ToolButton kStaffTools[] = {
     {command::kResolution64, "/64", "Set resolution = 1/64"},
     {command::kResolution128, "/128", "Set resolution = 1/128"},
     {0, nullptr, nullptr},
-    {command::kSynchronize, "Sync", "Synchronize with playing"},
+    {command::kSynchronize, "Sync", "Synchronize with playing", Check::Toggle},
+};
+
+// The sound frame's tool bar: the operation, the grid resolution, the horizontal scale
+// and following playback.
+const ToolButton kSoundTools[] = {
+    {command::kMoveOperation, "Move", "Move the Object"},
+    {command::kDeleteOperation, "Delete", "Delete the Object"},
+    {0, nullptr, nullptr},
+    {command::kResolution4, "/4", "Set resolution = 1/4"},
+    {command::kResolution8, "/8", "Set resolution = 1/8"},
+    {command::kResolution16, "/16", "Set resolution = 1/16"},
+    {command::kResolution32, "/32", "Set resolution = 1/32"},
+    {command::kResolution64, "/64", "Set resolution = 1/64"},
+    {command::kResolution128, "/128", "Set resolution = 1/128"},
+    {0, nullptr, nullptr},
+    {command::kSoundScaleUp, "+", nullptr, Check::None},
+    {command::kSoundScaleDown, "-", nullptr, Check::None},
+    {0, nullptr, nullptr},
+    {command::kSynchronize, "Sync", "Synchronize with playing", Check::Toggle},
 };
 
 // The studio's tool bar: the operation, the grid resolution and following playback.
@@ -108,18 +132,17 @@ const ToolButton kStudioTools[] = {
     {command::kResolution64, "/64", "Set resolution = 1/64"},
     {command::kResolution128, "/128", "Set resolution = 1/128"},
     {0, nullptr, nullptr},
-    {command::kSynchronize, "Sync", "Synchronize with playing"},
+    {command::kSynchronize, "Sync", "Synchronize with playing", Check::Toggle},
 };
 
-// A tool bar of text buttons; the buttons of each group check like radio buttons, the
-// first group only when `firstGroupChecks`.
-QToolBar* makeTools(const char* title, int resourceId, std::span<const ToolButton> buttons, bool firstGroupChecks,
+// A tool bar of text buttons whose commands go to `onCommand`.
+QToolBar* makeTools(const char* title, int resourceId, std::span<const ToolButton> buttons,
                     const std::function<void(int)>& onCommand)
 {
     auto* bar = new QToolBar(title);
     bar->setProperty("resourceId", resourceId);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QActionGroup* group = firstGroupChecks ? new QActionGroup(bar) : nullptr;
+    auto* group = new QActionGroup(bar);
     for (const ToolButton& button : buttons) {
         if (button.id == 0) {
             bar->addSeparator();
@@ -128,41 +151,44 @@ QToolBar* makeTools(const char* title, int resourceId, std::span<const ToolButto
         }
         QAction* action = bar->addAction(button.label);
         action->setData(button.id);
-        action->setStatusTip(button.prompt);
-        action->setToolTip(button.prompt);
-        if (button.id == command::kSynchronize) {
-            action->setCheckable(true);
-        } else if (group) {
-            action->setCheckable(true);
-            group->addAction(action);
+        if (button.prompt) {
+            action->setStatusTip(button.prompt);
+            action->setToolTip(button.prompt);
         }
+        action->setCheckable(button.check != Check::None);
+        if (button.check == Check::Group)
+            group->addAction(action);
         QObject::connect(action, &QAction::triggered, bar, [onCommand, id = button.id] { onCommand(id); });
     }
     return bar;
 }
 
-QAction* toolActionOf(const QToolBar* bar, int id)
+} // namespace
+
+CToolFrame::CToolFrame(int resourceId, const QString& title, QWidget* view, QToolBar* tools)
+    : CChildFrame(resourceId, title, view, tools), tools_(tools)
 {
-    for (QAction* action : bar->actions())
+}
+
+QAction* CToolFrame::toolAction(int id) const
+{
+    for (QAction* action : tools_->actions())
         if (action->data().toInt() == id)
             return action;
     return nullptr;
 }
 
-} // namespace
-
-CStaffFrame::CStaffFrame(Durad* music, std::function<void(int)> onCommand)
-    : CChildFrame(resource::kStaffFrame, "Staff", new staff::StaffView(music),
-                  makeTools("Staff Tools", resource::kStaffFrame, kStaffTools, false, onCommand))
+void CToolFrame::checkTools(std::initializer_list<int> ids)
 {
-    tools_ = findChild<QToolBar*>();
-    for (const int id : {command::kInsertNoteTool, 32773, command::kResolution8, command::kMoveOperation})
+    for (const int id : ids)
         toolAction(id)->setChecked(true);
 }
 
-QAction* CStaffFrame::toolAction(int id) const
+CStaffFrame::CStaffFrame(Durad* music, std::function<void(int)> onCommand)
+    : CToolFrame(resource::kStaffFrame, "Staff", new staff::StaffView(music),
+                 makeTools("Staff Tools", resource::kStaffFrame, kStaffTools, onCommand))
 {
-    return toolActionOf(tools_, id);
+    checkTools({command::kInsertNoteTool, 32773, command::kResolution8, command::kMoveOperation});
 }
 
 std::intptr_t CStaffFrame::onMusMessage(std::uint32_t msg, WParam, LParam)
@@ -173,27 +199,28 @@ std::intptr_t CStaffFrame::onMusMessage(std::uint32_t msg, WParam, LParam)
     return 0;
 }
 
-// The sound view arrives with its editor; until then this frame shows an empty window.
+CSoundFrame::CSoundFrame(Durad* music, std::function<void(int)> onCommand)
+    : CToolFrame(resource::kSoundFrame, "Sound", new sound::SoundView(music),
+                 makeTools("Sound Tools", resource::kSoundToolBar, kSoundTools, onCommand))
+{
+    checkTools({command::kResolution8, command::kMoveOperation});
+}
 
-CSoundFrame::CSoundFrame() : CChildFrame(resource::kSoundFrame, "Sound", new QWidget) {}
+sound::SoundView* CSoundFrame::soundView() const
+{
+    return static_cast<sound::SoundView*>(view());
+}
 
 CStudioFrame::CStudioFrame(Durad* music, std::function<void(int)> onCommand)
-    : CChildFrame(resource::kStudioFrame, "Studio", new studio::StudioView(music),
-                  makeTools("Studio Tools", resource::kStudioToolBar, kStudioTools, true, onCommand))
+    : CToolFrame(resource::kStudioFrame, "Studio", new studio::StudioView(music),
+                 makeTools("Studio Tools", resource::kStudioToolBar, kStudioTools, onCommand))
 {
-    tools_ = findChild<QToolBar*>();
-    for (const int id : {command::kResolution8, command::kMoveOperation})
-        toolAction(id)->setChecked(true);
+    checkTools({command::kResolution8, command::kMoveOperation});
 }
 
 studio::StudioView* CStudioFrame::studioView() const
 {
     return static_cast<studio::StudioView*>(view());
-}
-
-QAction* CStudioFrame::toolAction(int id) const
-{
-    return toolActionOf(tools_, id);
 }
 
 void hideChildFrame(QMdiSubWindow* child)

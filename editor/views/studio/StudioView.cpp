@@ -8,8 +8,8 @@
 #include "editor/common/CommandIds.h"
 #include "editor/dialogs/CRangeDlg.h"
 #include "editor/dialogs/CTextPromptDlg.h"
+#include "editor/views/common/PicturePainter.h"
 #include "editor/views/common/ZoomStripView.h"
-#include "editor/views/studio/StudioPainter.h"
 #include "engine/include/DuradMessages.h"
 
 namespace orlim::studio {
@@ -156,7 +156,7 @@ void StudioView::rebuildPicture()
     if (picture_.size() != size())
         picture_ = QImage(size(), QImage::Format_RGB32);
     QPainter painter(&picture_);
-    paintStudioPicture(painter, buildStudioPicture(music_, settings_, flags_, layout_));
+    views::paintPicture(painter, buildStudioPicture(music_, settings_, flags_, layout_));
 }
 
 void StudioView::paintEvent(QPaintEvent*)
@@ -167,7 +167,7 @@ void StudioView::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, picture_);
     const std::int64_t x = layout_.xOfTick(playLineTick_);
     if (x > 0 && x <= width())
-        drawStudioPlayLine(painter, static_cast<int>(x), height());
+        views::drawPlayLine(painter, static_cast<int>(x), height(), kPlayLine);
 }
 
 void StudioView::resizeEvent(QResizeEvent*)

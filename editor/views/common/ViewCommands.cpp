@@ -1,0 +1,34 @@
+#include "editor/views/common/ViewCommands.h"
+
+#include <algorithm>
+
+#include "editor/common/CommandIds.h"
+
+namespace orlim::views {
+
+std::optional<int> gridOfResolutionCommand(int command)
+{
+    using namespace orlim::command;
+    switch (command) {
+    case kResolution4: return 32;
+    case kResolution8: return 16;
+    case kResolution16: return 8;
+    case kResolution32: return 4;
+    case kResolution64: return 2;
+    case kResolution128: return 1;
+    default: return std::nullopt;
+    }
+}
+
+CommandResult stepSetting(int& value, int step, int low, int high)
+{
+    const int stepped = value + step;
+    if (stepped < low || stepped > high) {
+        value = std::clamp(stepped, low, high);
+        return CommandResult::Unchanged;
+    }
+    value = stepped;
+    return CommandResult::Changed;
+}
+
+} // namespace orlim::views
