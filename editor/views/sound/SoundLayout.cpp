@@ -44,6 +44,17 @@ void TrackOpenList::extendTo(int trackCount)
         bits_.resize(static_cast<std::size_t>(trackCount), 0);
 }
 
+std::uint8_t TrackOpenList::bits(int track) const
+{
+    return track >= 0 && track < size() ? bits_[static_cast<std::size_t>(track)] : 0;
+}
+
+std::uint8_t& TrackOpenList::at(int track)
+{
+    extendTo(track + 1);
+    return bits_.at(static_cast<std::size_t>(track));
+}
+
 void TrackOpenList::closeAll()
 {
     std::fill(bits_.begin(), bits_.end(), 0);

@@ -54,8 +54,9 @@ private:
     static constexpr std::uint8_t kOpen = 1;
     static constexpr std::uint8_t kSourcesOpen = 2;
     static constexpr std::uint8_t kEffectsOpen = 4;
-    std::uint8_t bits(int track) const { return bits_.at(static_cast<std::size_t>(track)); }
-    std::uint8_t& at(int track) { return bits_.at(static_cast<std::size_t>(track)); }
+    // A track not met yet is closed.
+    std::uint8_t bits(int track) const;
+    std::uint8_t& at(int track);
     std::vector<std::uint8_t> bits_;
 };
 

@@ -12,7 +12,6 @@ namespace {
 using views::kBlack;
 using views::kWhite;
 
-constexpr Rgb kFolder{240, 200, 80};
 constexpr Rgb kFolderEdge{128, 96, 0};
 constexpr Rgb kIconInk{0, 0, 96};
 
@@ -33,8 +32,8 @@ void outline(SoundPicture& picture, int left, int top, int right, int bottom, Rg
 // click does.
 void folderIcon(SoundPicture& picture, int left, int top, bool open)
 {
-    picture.fill(left + 1, top + 2, left + 7, top + 4, kFolder);
-    picture.fill(left + 1, top + 4, left + 15, top + 14, kFolder);
+    picture.fill(left + 1, top + 2, left + 7, top + 4, kFolderColor);
+    picture.fill(left + 1, top + 4, left + 15, top + 14, kFolderColor);
     outline(picture, left + 1, top + 4, left + 15, top + 14, kFolderEdge);
     picture.line(left + 5, top + 9, left + 11, top + 9, 1, kBlack);
     if (!open)

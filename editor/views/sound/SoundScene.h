@@ -23,6 +23,7 @@ inline constexpr Rgb kTimeLineGrey{160, 160, 160};
 inline constexpr Rgb kHeaderBar{255, 255, 0};
 inline constexpr Rgb kAssignmentBar{255, 0, 255};
 inline constexpr Rgb kNoteDot{0, 0, 128};
+inline constexpr Rgb kFolderColor{240, 200, 80};
 inline constexpr Rgb kPlayLine{0, 255, 0};
 
 // A bar of an assignment on the time line, clipped to it: from `left` to `right`
