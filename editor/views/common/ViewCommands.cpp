@@ -6,6 +6,8 @@
 
 namespace orlim::views {
 
+namespace {
+
 std::optional<int> gridOfResolutionCommand(int command)
 {
     using namespace orlim::command;
@@ -17,6 +19,23 @@ std::optional<int> gridOfResolutionCommand(int command)
     case kResolution64: return 2;
     case kResolution128: return 1;
     default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+CommandResult applyToolCommand(ToolSettings& settings, int command)
+{
+    using namespace orlim::command;
+    if (const auto grid = gridOfResolutionCommand(command)) {
+        settings.grid = *grid;
+        return CommandResult::Changed;
+    }
+    switch (command) {
+    case kMoveOperation: settings.operation = Operation::Move; return CommandResult::Changed;
+    case kDeleteOperation: settings.operation = Operation::Delete; return CommandResult::Changed;
+    case kSynchronize: settings.synchronise = !settings.synchronise; return CommandResult::Changed;
+    default: return CommandResult::NotMine;
     }
 }
 

@@ -253,24 +253,23 @@ void SoundInput::addEffect(const SoundHit& hit)
 // A source dropped onto another's start replaces that one: one source per start.
 void SoundInput::moveSource(const SoundHit& from, std::uint32_t tick)
 {
-    SourceEntry* entry = musGetSource(music_, from.track, from.source);
-    if (!entry || entry->start == tick)
-        return;
-    const EditGesture gesture(music_);
-    musTouchTrack(music_, from.track);
-    entry->start = tick;
-    musSetChanged(music_, from.track);
+    moveStart(musGetSource(music_, from.track, from.source), from.track, tick);
 }
 
 void SoundInput::moveEffect(const SoundHit& from, std::uint32_t tick)
 {
-    EffectEntry* entry = musGetEffect(music_, from.track, from.effect);
+    moveStart(musGetEffect(music_, from.track, from.effect), from.track, tick);
+}
+
+template <typename Entry>
+void SoundInput::moveStart(Entry* entry, int track, std::uint32_t tick)
+{
     if (!entry || entry->start == tick)
         return;
     const EditGesture gesture(music_);
-    musTouchTrack(music_, from.track);
+    musTouchTrack(music_, track);
     entry->start = tick;
-    musSetChanged(music_, from.track);
+    musSetChanged(music_, track);
 }
 
 // The end dragged to or before the start leaves the effect as it is.

@@ -72,6 +72,9 @@ private:
     void moveSource(const SoundHit& from, std::uint32_t tick);
     void moveEffect(const SoundHit& from, std::uint32_t tick);
     void resizeEffect(const SoundHit& from, std::uint32_t tick);
+    // Writes a new start into an assignment the engine holds, as one step.
+    template <typename Entry>
+    void moveStart(Entry* entry, int track, std::uint32_t tick);
     void reEditSource(const SoundHit& hit);
     void reEditEffect(const SoundHit& hit);
 

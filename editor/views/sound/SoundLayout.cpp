@@ -22,17 +22,10 @@ bool onFolder(int x, int left)
 CommandResult applySoundCommand(SoundSettings& settings, int command)
 {
     using namespace orlim::command;
-    if (const auto grid = views::gridOfResolutionCommand(command)) {
-        settings.grid = *grid;
-        return CommandResult::Changed;
-    }
     switch (command) {
-    case kMoveOperation: settings.operation = Operation::Move; return CommandResult::Changed;
-    case kDeleteOperation: settings.operation = Operation::Delete; return CommandResult::Changed;
-    case kSynchronize: settings.synchronise = !settings.synchronise; return CommandResult::Changed;
     case kSoundScaleUp: return views::stepSetting(settings.scale, 1, kMinScale, kMaxScale);
     case kSoundScaleDown: return views::stepSetting(settings.scale, -1, kMinScale, kMaxScale);
-    default: return CommandResult::NotMine;
+    default: return views::applyToolCommand(settings, command);
     }
 }
 

@@ -25,11 +25,8 @@ inline constexpr int kMinScale = 1;
 inline constexpr int kMaxScale = 8;
 inline constexpr std::uint32_t kNewEffectTicks = 256; // an effect answered without a length
 
-struct SoundSettings {
+struct SoundSettings : views::ToolSettings {
     int scale = 2; // pixels per tick
-    int grid = 16; // snapping step in ticks: 1, 2, 4, 8, 16 or 32
-    Operation operation = Operation::Move;
-    bool synchronise = false;
 };
 
 // Applies a tool-bar command. A scale step that is clamped changes nothing.

@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QScrollBar>
 
-#include "editor/dialogs/CTextPromptDlg.h"
 #include "editor/plugins/CRegisterPluginDlg.h"
 #include "editor/views/common/PicturePainter.h"
 #include "editor/views/common/ZoomStripView.h"
@@ -35,12 +34,8 @@ Qt::CursorShape cursorShape(PointerShape shape)
 
 } // namespace
 
-SoundView::SoundView(Durad* music, QWidget* parent) : QWidget(parent), music_(music)
+SoundView::SoundView(Durad* music, QWidget* parent) : PictureView(music, kPlayLine, parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-
     verticalBar_ = views::makeViewScrollBar(this, Qt::Vertical);
     horizontalBar_ = views::makeViewScrollBar(this, Qt::Horizontal);
     connect(verticalBar_, &QAbstractSlider::actionTriggered, this, &SoundView::onVerticalAction);
@@ -99,16 +94,8 @@ int SoundView::clientHeight() const
 
 const SoundLayout& SoundView::layout()
 {
-    if (stale_)
-        rebuildPicture();
+    layOutIfStale();
     return layout_;
-}
-
-const QImage& SoundView::picture()
-{
-    if (stale_)
-        rebuildPicture();
-    return picture_;
 }
 
 void SoundView::repaintAt(int firstMeasure, int firstRow)
@@ -118,23 +105,8 @@ void SoundView::repaintAt(int firstMeasure, int firstRow)
     invalidate();
 }
 
-void SoundView::movePlayLine(std::uint32_t tick)
+void SoundView::rebuildPicture(QImage& picture)
 {
-    playLineTick_ = tick;
-    update();
-}
-
-void SoundView::invalidate()
-{
-    stale_ = true;
-    // A new picture starts with the play line at the start of the music.
-    playLineTick_ = 0;
-    update();
-}
-
-void SoundView::rebuildPicture()
-{
-    stale_ = false;
     layout_ = layoutSound(music_, settings_, open_, firstMeasure_, firstRow_, clientWidth(), clientHeight());
     firstRow_ = layout_.firstRow;
     {
@@ -145,25 +117,17 @@ void SoundView::rebuildPicture()
         horizontalBar_->setRange(0, views::horizontalScrollMaximum(music_, firstMeasure_));
         horizontalBar_->setValue(firstMeasure_);
     }
-    const QSize size(std::max(clientWidth(), 1), std::max(clientHeight(), 1));
-    if (picture_.size() != size)
-        picture_ = QImage(size, QImage::Format_RGB32);
-    QPainter painter(&picture_);
+    QPainter painter(&picture);
+    // The corner between the two scroll bars.
+    painter.fillRect(picture.rect(), palette().window());
     views::paintPicture(painter, buildSoundPicture(music_, layout_));
 }
 
-void SoundView::paintEvent(QPaintEvent*)
+std::int64_t SoundView::playLineX(std::uint32_t tick) const
 {
-    if (stale_)
-        rebuildPicture();
-    QPainter painter(this);
-    painter.drawImage(0, 0, picture_);
-    // The corner between the two scroll bars.
-    painter.fillRect(QRect(clientWidth(), clientHeight(), kScrollBarThickness, kScrollBarThickness),
-                     palette().window());
-    const std::int64_t x = layout_.xOfTick(playLineTick_);
-    if (x > 0 && x < clientWidth())
-        views::drawPlayLine(painter, static_cast<int>(x), clientHeight(), kPlayLine);
+    // The line stays on the time line, off the scroll bar.
+    const std::int64_t x = layout_.xOfTick(tick);
+    return x < layout_.width ? x : 0;
 }
 
 void SoundView::resizeEvent(QResizeEvent*)
@@ -203,14 +167,10 @@ void SoundView::mouseReleaseEvent(QMouseEvent* event)
 void SoundView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    showPointer(input_.move(layout(), at.x(), at.y(), (event->buttons() & Qt::LeftButton) != 0));
-}
-
-void SoundView::showPointer(const PointerFeedback& feedback)
-{
+    const PointerFeedback feedback = input_.move(layout(), at.x(), at.y(), (event->buttons() & Qt::LeftButton) != 0);
     setCursor(cursorShape(feedback.shape));
     if (feedback.status)
-        sendMessage(windowOf(window()), WM_MUS_POSTEXT, 0, reinterpret_cast<LParam>(feedback.status->c_str()));
+        showPosition(*feedback.status);
 }
 
 void SoundView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -230,19 +190,11 @@ void SoundView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void SoundView::renameTrack(int track)
 {
-    const char* name = musGetTrackName(music_, track);
-    CTextPromptDlg prompt("Track Name", "Edit the Track Name.", QString::fromUtf8(name ? name : ""), this);
-    if (prompt.exec() != QDialog::Accepted)
+    const auto name = askTrackName(track);
+    if (!name)
         return;
-    input_.renameTrack(track, prompt.text().toStdString());
+    input_.renameTrack(track, *name);
     invalidate();
-}
-
-void SoundView::placePosition(std::uint32_t tick)
-{
-    sendMessage(windowOf(window()), WM_MUS_POSITION, static_cast<WParam>(musGetMeasureIndex(music_, tick) + 1),
-                static_cast<LParam>(tick));
-    movePlayLine(tick);
 }
 
 // --- Scrolling and messages ---------------------------------------------------------------

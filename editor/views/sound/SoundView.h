@@ -5,15 +5,12 @@
 // screen; the play line is drawn over that picture. The view keeps which rows are
 // open, not the music.
 
-#include <QImage>
-#include <QWidget>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "editor/common/EditorView.h"
+#include "editor/views/common/PictureView.h"
 #include "editor/views/sound/SoundInput.h"
 #include "editor/views/sound/SoundLayout.h"
 #include "platform/qt/QtWindow.h"
@@ -22,7 +19,7 @@ class QScrollBar;
 
 namespace orlim::sound {
 
-class SoundView final : public QWidget, public EditorView {
+class SoundView final : public views::PictureView {
 public:
     explicit SoundView(Durad* music, QWidget* parent = nullptr);
 
@@ -39,16 +36,14 @@ public:
     const TrackOpenList& openRows() const { return open_; }
     int firstMeasure() const { return firstMeasure_; }
     int firstRow() const { return firstRow_; }
-    std::uint32_t playLineTick() const { return playLineTick_; }
     // The layout of the last paint (laid out first when the view has not painted yet).
     const SoundLayout& layout();
-    const QImage& picture();
 
     void repaintAt(int firstMeasure, int firstRow);
-    void movePlayLine(std::uint32_t tick);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void rebuildPicture(QImage& picture) override;
+    std::int64_t playLineX(std::uint32_t tick) const override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -63,25 +58,17 @@ private:
     void onVerticalAction(int action);
     void onHorizontalAction(int action);
     void renameTrack(int track);
-    void placePosition(std::uint32_t tick);
-    void showPointer(const PointerFeedback& feedback);
-    void rebuildPicture();
     void placeChildren();
-    void invalidate();
     int clientWidth() const;
     int clientHeight() const;
 
-    Durad* music_;
     SoundSettings settings_;
     TrackOpenList open_;
     SoundInput input_{music_, settings_, open_, host()};
     PluginPicker picker_;
     int firstMeasure_ = 0;
     int firstRow_ = 0;
-    std::uint32_t playLineTick_ = 0;
-    bool stale_ = true;
     SoundLayout layout_;
-    QImage picture_;
     QScrollBar* verticalBar_;
     QScrollBar* horizontalBar_;
     QtWindow window_{this, [this](std::uint32_t m, WParam w, LParam l) { return onMusMessage(m, w, l); }};

@@ -28,20 +28,13 @@ bool inside(int value, int low, int high)
 
 CommandResult applyStudioCommand(StudioSettings& settings, int command)
 {
-    if (const auto grid = views::gridOfResolutionCommand(command)) {
-        settings.grid = *grid;
-        return CommandResult::Changed;
-    }
     switch (command) {
-    case kMoveOperation: settings.operation = Operation::Move; return CommandResult::Changed;
-    case kDeleteOperation: settings.operation = Operation::Delete; return CommandResult::Changed;
-    case kSynchronize: settings.synchronise = !settings.synchronise; return CommandResult::Changed;
     case kTrackHeightUp: return views::stepSetting(settings.bandHeight, 10, 60, 400);
     case kTrackHeightDown: return views::stepSetting(settings.bandHeight, -10, 60, 400);
     case kScaleUp: return views::stepSetting(settings.scale, 1, 1, 10);
     case kScaleDown: return views::stepSetting(settings.scale, -1, 1, 10);
     case kZoomReset: return CommandResult::Unchanged;
-    default: return CommandResult::NotMine;
+    default: return views::applyToolCommand(settings, command);
     }
 }
 

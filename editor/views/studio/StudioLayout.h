@@ -37,13 +37,10 @@ struct Axis {
     int maximum = 0;
 };
 
-struct StudioSettings {
+struct StudioSettings : views::ToolSettings {
     int bandHeight = 60; // 60..400 in steps of 10
     int scale = 2;       // pixels per tick, 1..10
-    int grid = 16;       // snapping step in ticks: 1, 2, 4, 8, 16 or 32
     Curve selected = Curve::Loudness;
-    Operation operation = Operation::Move;
-    bool synchronise = false;
     std::array<Axis, kCurveCount> axes = {{{128, 12800}, {-4800, 4800}, {-32000, 32000}, {-32000, 32000},
                                            {-32000, 32000}}};
 
