@@ -58,32 +58,38 @@ void CChildFrame::focusInEvent(QFocusEvent* event)
 
 namespace {
 
-// How a tool button shows its state: checked alone in its group (the group runs between
-// separators), checked and unchecked by itself, or not at all.
+// How a tool button shows its state: checked alone in its group, checked and
+// unchecked by itself, or not at all.
 enum class Check { Group, Toggle, None };
 
 struct ToolButton {
-    int id;          // 0: a separator between groups
+    int id;
     const char* label;
     const char* prompt;
     Check check = Check::Group;
 };
 
-// The "Staff Tools" in their order.
-const ToolButton kStaffTools[] = {
-    {command::kAddTrack, "Track+", "Add a Track", Check::None},
-    {0, nullptr, nullptr},
+// The groups of buttons the tool bars are made of, separated on the bar.
+using ToolGroup = std::span<const ToolButton>;
+
+const ToolButton kAddTrack[] = {{command::kAddTrack, "Track+", "Add a Track", Check::None}};
+
+const ToolButton kStaffEditTools[] = {
     {command::kInsertNoteTool, "Note", "Insert the Note"},
     {command::kInsertClefTool, "Clef", "Insert the Clef"},
     {command::kSetBeatTool, "Beat", "Set the Beat"},
     {command::kSelectTool, "Select", "Select a region"},
-    {0, nullptr, nullptr},
+};
+
+const ToolButton kStaffOperations[] = {
     {command::kMoveOperation, "Move", "Move the Object"},
     {command::kDeleteOperation, "Delete", "Delete the Object"},
     {command::kSharpOperation, "#", "Sharp the Note"},
     {command::kFlatOperation, "b", "Flat the Note"},
     {command::kDotOperation, ".", "Dot the Note"},
-    {0, nullptr, nullptr},
+};
+
+const ToolButton kNoteDurations[] = {
     {32771, "1", "Set inserting note's duration = 1/1"},
     {32772, "2", "Set inserting note's duration = 1/2"},
     {32773, "4", "Set inserting note's duration = 1/4"},
@@ -91,74 +97,53 @@ const ToolButton kStaffTools[] = {
     {32775, "16", "Set inserting note's duration = 1/16"},
     {32776, "32", "Set inserting note's duration = 1/32"},
     {32777, "64", "Set inserting note's duration = 1/64"},
-    {0, nullptr, nullptr},
-    {command::kResolution8, "/8", "Set resolution = 1/8"},
-    {command::kResolution16, "/16", "Set resolution = 1/16"},
-    {command::kResolution32, "/32", "Set resolution = 1/32"},
-    {command::kResolution64, "/64", "Set resolution = 1/64"},
-    {command::kResolution128, "/128", "Set resolution = 1/128"},
-    {0, nullptr, nullptr},
-    {command::kSynchronize, "Sync", "Synchronize with playing", Check::Toggle},
 };
 
-// The sound frame's tool bar: the operation, the grid resolution, the horizontal scale
-// and following playback.
-const ToolButton kSoundTools[] = {
+const ToolButton kOperations[] = {
     {command::kMoveOperation, "Move", "Move the Object"},
     {command::kDeleteOperation, "Delete", "Delete the Object"},
-    {0, nullptr, nullptr},
+};
+
+// The staff's grid starts at 1/8; the sound and studio views' at 1/4.
+const ToolButton kResolutions[] = {
     {command::kResolution4, "/4", "Set resolution = 1/4"},
     {command::kResolution8, "/8", "Set resolution = 1/8"},
     {command::kResolution16, "/16", "Set resolution = 1/16"},
     {command::kResolution32, "/32", "Set resolution = 1/32"},
     {command::kResolution64, "/64", "Set resolution = 1/64"},
     {command::kResolution128, "/128", "Set resolution = 1/128"},
-    {0, nullptr, nullptr},
+};
+
+const ToolButton kSoundScale[] = {
     {command::kSoundScaleUp, "+", nullptr, Check::None},
     {command::kSoundScaleDown, "-", nullptr, Check::None},
-    {0, nullptr, nullptr},
-    {command::kSynchronize, "Sync", "Synchronize with playing", Check::Toggle},
 };
 
-// The studio's tool bar: the operation, the grid resolution and following playback.
-const ToolButton kStudioTools[] = {
-    {command::kMoveOperation, "Move", "Move the Object"},
-    {command::kDeleteOperation, "Delete", "Delete the Object"},
-    {0, nullptr, nullptr},
-    {command::kResolution4, "/4", "Set resolution = 1/4"},
-    {command::kResolution8, "/8", "Set resolution = 1/8"},
-    {command::kResolution16, "/16", "Set resolution = 1/16"},
-    {command::kResolution32, "/32", "Set resolution = 1/32"},
-    {command::kResolution64, "/64", "Set resolution = 1/64"},
-    {command::kResolution128, "/128", "Set resolution = 1/128"},
-    {0, nullptr, nullptr},
-    {command::kSynchronize, "Sync", "Synchronize with playing", Check::Toggle},
-};
+const ToolButton kFollowPlayback[] = {{command::kSynchronize, "Sync", "Synchronize with playing", Check::Toggle}};
 
 // A tool bar of text buttons whose commands go to `onCommand`.
-QToolBar* makeTools(const char* title, int resourceId, std::span<const ToolButton> buttons,
+QToolBar* makeTools(const char* title, int resourceId, std::initializer_list<ToolGroup> groups,
                     const std::function<void(int)>& onCommand)
 {
     auto* bar = new QToolBar(title);
     bar->setProperty("resourceId", resourceId);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto* group = new QActionGroup(bar);
-    for (const ToolButton& button : buttons) {
-        if (button.id == 0) {
+    for (const ToolGroup& buttons : groups) {
+        if (!bar->actions().isEmpty())
             bar->addSeparator();
-            group = new QActionGroup(bar);
-            continue;
+        auto* group = new QActionGroup(bar);
+        for (const ToolButton& button : buttons) {
+            QAction* action = bar->addAction(button.label);
+            action->setData(button.id);
+            if (button.prompt) {
+                action->setStatusTip(button.prompt);
+                action->setToolTip(button.prompt);
+            }
+            action->setCheckable(button.check != Check::None);
+            if (button.check == Check::Group)
+                group->addAction(action);
+            QObject::connect(action, &QAction::triggered, bar, [onCommand, id = button.id] { onCommand(id); });
         }
-        QAction* action = bar->addAction(button.label);
-        action->setData(button.id);
-        if (button.prompt) {
-            action->setStatusTip(button.prompt);
-            action->setToolTip(button.prompt);
-        }
-        action->setCheckable(button.check != Check::None);
-        if (button.check == Check::Group)
-            group->addAction(action);
-        QObject::connect(action, &QAction::triggered, bar, [onCommand, id = button.id] { onCommand(id); });
     }
     return bar;
 }
@@ -186,7 +171,10 @@ void CToolFrame::checkTools(std::initializer_list<int> ids)
 
 CStaffFrame::CStaffFrame(Durad* music, std::function<void(int)> onCommand)
     : CToolFrame(resource::kStaffFrame, "Staff", new staff::StaffView(music),
-                 makeTools("Staff Tools", resource::kStaffFrame, kStaffTools, onCommand))
+                 makeTools("Staff Tools", resource::kStaffFrame,
+                           {kAddTrack, kStaffEditTools, kStaffOperations, kNoteDurations,
+                            ToolGroup(kResolutions).subspan(1), kFollowPlayback},
+                           onCommand))
 {
     checkTools({command::kInsertNoteTool, 32773, command::kResolution8, command::kMoveOperation});
 }
@@ -201,7 +189,8 @@ std::intptr_t CStaffFrame::onMusMessage(std::uint32_t msg, WParam, LParam)
 
 CSoundFrame::CSoundFrame(Durad* music, std::function<void(int)> onCommand)
     : CToolFrame(resource::kSoundFrame, "Sound", new sound::SoundView(music),
-                 makeTools("Sound Tools", resource::kSoundToolBar, kSoundTools, onCommand))
+                 makeTools("Sound Tools", resource::kSoundToolBar, {kOperations, kResolutions, kSoundScale, kFollowPlayback},
+                           onCommand))
 {
     checkTools({command::kResolution8, command::kMoveOperation});
 }
@@ -213,7 +202,7 @@ sound::SoundView* CSoundFrame::soundView() const
 
 CStudioFrame::CStudioFrame(Durad* music, std::function<void(int)> onCommand)
     : CToolFrame(resource::kStudioFrame, "Studio", new studio::StudioView(music),
-                 makeTools("Studio Tools", resource::kStudioToolBar, kStudioTools, onCommand))
+                 makeTools("Studio Tools", resource::kStudioToolBar, {kOperations, kResolutions, kFollowPlayback}, onCommand))
 {
     checkTools({command::kResolution8, command::kMoveOperation});
 }

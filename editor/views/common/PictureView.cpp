@@ -57,6 +57,15 @@ void PictureView::paintEvent(QPaintEvent*)
         drawPlayLine(painter, static_cast<int>(x), height(), playLineColor_);
 }
 
+void PictureView::followPlayback(bool synchronise, int measure, std::uint32_t tick)
+{
+    if (!synchronise || !hasFocus())
+        return;
+    if (!showsTick(tick))
+        scrollToMeasure(measure);
+    movePlayLine(tick);
+}
+
 void PictureView::placePosition(std::uint32_t tick)
 {
     sendMessage(windowOf(window()), WM_MUS_POSITION, static_cast<WParam>(musGetMeasureIndex(music_, tick) + 1),

@@ -32,12 +32,19 @@ protected:
     virtual void rebuildPicture(QImage& picture) = 0;
     // x of the play line at a tick, by the last layout.
     virtual std::int64_t playLineX(std::uint32_t tick) const = 0;
+    // True when the tick lies on the shown part of the time line.
+    virtual bool showsTick(std::uint32_t tick) = 0;
+    virtual void scrollToMeasure(int measure) = 0;
 
     void layOutIfStale();
     // The next paint lays the view out anew; the play line starts at the music's start.
     void invalidate();
     void paintEvent(QPaintEvent* event) override;
 
+    // Follows playback when `synchronise` is on and the view has the focus: the line
+    // moves to the tick, the view scrolling first to its measure when the tick is not
+    // shown.
+    void followPlayback(bool synchronise, int measure, std::uint32_t tick);
     // Moves the main window's play position, and the line, to the tick.
     void placePosition(std::uint32_t tick);
     // The track's new name from the "Track Name" prompt, or nothing on Cancel.

@@ -219,15 +219,15 @@ void SoundView::onHorizontalAction(int action)
     repaintAt(measure, firstRow_);
 }
 
-void SoundView::followPlayback(int measure, std::uint32_t tick)
+bool SoundView::showsTick(std::uint32_t tick)
 {
-    if (!settings_.synchronise || !hasFocus())
-        return;
     const SoundLayout& laidOut = layout();
-    const std::int64_t x = laidOut.xOfTick(tick);
-    if (tick < laidOut.firstStart() || x >= laidOut.width)
-        repaintAt(measure, firstRow_);
-    movePlayLine(tick);
+    return tick >= laidOut.firstStart() && laidOut.xOfTick(tick) < laidOut.width;
+}
+
+void SoundView::scrollToMeasure(int measure)
+{
+    repaintAt(measure, firstRow_);
 }
 
 std::intptr_t SoundView::onMusMessage(std::uint32_t msg, WParam wParam, LParam lParam)
@@ -238,7 +238,9 @@ std::intptr_t SoundView::onMusMessage(std::uint32_t msg, WParam wParam, LParam l
         repaintAt(0, 0);
         break;
     case WM_MUS_CHANGED: invalidate(); break;
-    case WM_MUS_POSITION: followPlayback(static_cast<int>(wParam), static_cast<std::uint32_t>(lParam)); break;
+    case WM_MUS_POSITION:
+        followPlayback(settings_.synchronise, static_cast<int>(wParam), static_cast<std::uint32_t>(lParam));
+        break;
     default: break;
     }
     return 0;

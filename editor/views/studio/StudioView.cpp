@@ -258,15 +258,15 @@ void StudioView::onHorizontalAction(int action)
     repaintAt(measure, firstTrack_);
 }
 
-void StudioView::followPlayback(int measure, std::uint32_t tick)
+bool StudioView::showsTick(std::uint32_t tick)
 {
-    if (!settings_.synchronise || !hasFocus())
-        return;
     const StudioLayout& laidOut = layout();
-    const std::int64_t x = laidOut.xOfTick(tick);
-    if (tick < laidOut.firstStart() || x >= width())
-        repaintAt(measure, firstTrack_);
-    movePlayLine(tick);
+    return tick >= laidOut.firstStart() && laidOut.xOfTick(tick) < width();
+}
+
+void StudioView::scrollToMeasure(int measure)
+{
+    repaintAt(measure, firstTrack_);
 }
 
 std::intptr_t StudioView::onMusMessage(std::uint32_t msg, WParam wParam, LParam lParam)
@@ -274,7 +274,9 @@ std::intptr_t StudioView::onMusMessage(std::uint32_t msg, WParam wParam, LParam 
     switch (msg) {
     case WM_MUS_LOADED: repaintAt(0, 0); break;
     case WM_MUS_CHANGED: invalidate(); break;
-    case WM_MUS_POSITION: followPlayback(static_cast<int>(wParam), static_cast<std::uint32_t>(lParam)); break;
+    case WM_MUS_POSITION:
+        followPlayback(settings_.synchronise, static_cast<int>(wParam), static_cast<std::uint32_t>(lParam));
+        break;
     default: break;
     }
     return 0;

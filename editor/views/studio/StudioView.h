@@ -42,6 +42,8 @@ public:
 protected:
     void rebuildPicture(QImage& picture) override;
     std::int64_t playLineX(std::uint32_t tick) const override;
+    bool showsTick(std::uint32_t tick) override;
+    void scrollToMeasure(int measure) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -50,7 +52,6 @@ protected:
 
 private:
     std::intptr_t onMusMessage(std::uint32_t msg, WParam wParam, LParam lParam);
-    void followPlayback(int measure, std::uint32_t tick);
     void onVerticalAction(int action);
     void onHorizontalAction(int action);
     void scrollToTrack(int track);
