@@ -1,16 +1,19 @@
 #include "editor/views/common/PictureView.h"
 
 #include <QPainter>
+#include <QScrollBar>
 
 #include "editor/dialogs/CTextPromptDlg.h"
 #include "editor/views/common/PicturePainter.h"
+#include "editor/views/common/ZoomStripView.h"
 #include "engine/include/DuradMessages.h"
 #include "platform/qt/QtWindow.h"
 
 namespace orlim::views {
 
 PictureView::PictureView(Durad* music, Rgb playLineColor, QWidget* parent)
-    : QWidget(parent), music_(music), playLineColor_(playLineColor)
+    : QWidget(parent), music_(music), verticalBar_(makeViewScrollBar(this, Qt::Vertical)),
+      horizontalBar_(makeViewScrollBar(this, Qt::Horizontal)), playLineColor_(playLineColor)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -27,6 +30,16 @@ const QImage& PictureView::picture()
 {
     layOutIfStale();
     return picture_;
+}
+
+void PictureView::showScrollPositions(int verticalMaximum, int vertical, int firstMeasure)
+{
+    const QSignalBlocker verticalBlock(verticalBar_);
+    verticalBar_->setRange(0, verticalMaximum);
+    verticalBar_->setValue(vertical);
+    const QSignalBlocker horizontalBlock(horizontalBar_);
+    horizontalBar_->setRange(0, horizontalScrollMaximum(music_, firstMeasure));
+    horizontalBar_->setValue(firstMeasure);
 }
 
 void PictureView::layOutIfStale()

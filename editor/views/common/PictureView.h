@@ -1,8 +1,9 @@
 #pragma once
 // A view drawn from a picture that is laid out anew after every change and kept off
 // screen, with the play line drawn over it. A view built on it lays itself out and
-// draws its picture; this keeps when the picture is stale, the play line, and the
-// requests every time-line view makes of the main window and the user.
+// draws its picture; this keeps when the picture is stale, the play line, the two
+// scroll bars, and the requests every time-line view makes of the main window and the
+// user.
 
 #include <QImage>
 #include <QWidget>
@@ -14,6 +15,8 @@
 #include "editor/common/EditorView.h"
 #include "editor/views/common/PictureItems.h"
 #include "engine/include/durad.h"
+
+class QScrollBar;
 
 namespace orlim::views {
 
@@ -36,6 +39,10 @@ protected:
     virtual bool showsTick(std::uint32_t tick) = 0;
     virtual void scrollToMeasure(int measure) = 0;
 
+    // Shows the positions in the view's scroll bars without their signals: the
+    // vertical one up to `verticalMaximum`, the horizontal one in measures.
+    void showScrollPositions(int verticalMaximum, int vertical, int firstMeasure);
+
     void layOutIfStale();
     // The next paint lays the view out anew; the play line starts at the music's start.
     void invalidate();
@@ -53,6 +60,8 @@ protected:
     void showPosition(const std::string& text);
 
     Durad* const music_;
+    QScrollBar* const verticalBar_;
+    QScrollBar* const horizontalBar_;
 
 private:
     Rgb playLineColor_;

@@ -36,8 +36,6 @@ Qt::CursorShape cursorShape(PointerShape shape)
 
 SoundView::SoundView(Durad* music, QWidget* parent) : PictureView(music, kPlayLine, parent)
 {
-    verticalBar_ = views::makeViewScrollBar(this, Qt::Vertical);
-    horizontalBar_ = views::makeViewScrollBar(this, Qt::Horizontal);
     connect(verticalBar_, &QAbstractSlider::actionTriggered, this, &SoundView::onVerticalAction);
     connect(verticalBar_, &QAbstractSlider::sliderReleased, this, [this] {
         repaintAt(firstMeasure_,
@@ -109,14 +107,7 @@ void SoundView::rebuildPicture(QImage& picture)
 {
     layout_ = layoutSound(music_, settings_, open_, firstMeasure_, firstRow_, clientWidth(), clientHeight());
     firstRow_ = layout_.firstRow;
-    {
-        const QSignalBlocker verticalBlock(verticalBar_);
-        verticalBar_->setRange(0, layout_.totalRows);
-        verticalBar_->setValue(firstRow_);
-        const QSignalBlocker horizontalBlock(horizontalBar_);
-        horizontalBar_->setRange(0, views::horizontalScrollMaximum(music_, firstMeasure_));
-        horizontalBar_->setValue(firstMeasure_);
-    }
+    showScrollPositions(layout_.totalRows, firstRow_, firstMeasure_);
     QPainter painter(&picture);
     // The corner between the two scroll bars.
     painter.fillRect(picture.rect(), palette().window());

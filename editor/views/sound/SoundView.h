@@ -70,8 +70,6 @@ private:
     int firstMeasure_ = 0;
     int firstRow_ = 0;
     SoundLayout layout_;
-    QScrollBar* verticalBar_;
-    QScrollBar* horizontalBar_;
     QtWindow window_{this, [this](std::uint32_t m, WParam w, LParam l) { return onMusMessage(m, w, l); }};
 };
 

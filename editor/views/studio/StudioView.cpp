@@ -58,8 +58,6 @@ Qt::CursorShape cursorShape(PointerShape shape)
 
 StudioView::StudioView(Durad* music, QWidget* parent) : PictureView(music, kPlayLine, parent)
 {
-    verticalBar_ = views::makeViewScrollBar(this, Qt::Vertical);
-    horizontalBar_ = views::makeViewScrollBar(this, Qt::Horizontal);
     connect(verticalBar_, &QAbstractSlider::actionTriggered, this, &StudioView::onVerticalAction);
     connect(verticalBar_, &QAbstractSlider::sliderReleased, this, [this] {
         if (const auto track = views::scrollTracks(ScrollCode::ThumbReleased, firstTrack_, musGetTrackCount(music_),
@@ -117,14 +115,7 @@ void StudioView::rebuildPicture(QImage& picture)
 {
     layout_ = layoutStudio(music_, settings_, flags_, firstMeasure_, firstTrack_, width(), height());
     firstTrack_ = layout_.firstTrack;
-    {
-        const QSignalBlocker verticalBlock(verticalBar_);
-        verticalBar_->setRange(0, layout_.trackCount);
-        verticalBar_->setValue(firstTrack_);
-        const QSignalBlocker horizontalBlock(horizontalBar_);
-        horizontalBar_->setRange(0, views::horizontalScrollMaximum(music_, firstMeasure_));
-        horizontalBar_->setValue(firstMeasure_);
-    }
+    showScrollPositions(layout_.trackCount, firstTrack_, firstMeasure_);
     QPainter painter(&picture);
     views::paintPicture(painter, buildStudioPicture(music_, settings_, flags_, layout_));
 }

@@ -66,8 +66,6 @@ private:
     int firstMeasure_ = 0;
     int firstTrack_ = 0;
     StudioLayout layout_;
-    QScrollBar* verticalBar_;
-    QScrollBar* horizontalBar_;
     QWidget* verticalZoom_;
     QWidget* horizontalZoom_;
     QtWindow window_{this, [this](std::uint32_t m, WParam w, LParam l) { return onMusMessage(m, w, l); }};
