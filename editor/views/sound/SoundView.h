@@ -15,8 +15,6 @@
 #include "editor/views/sound/SoundLayout.h"
 #include "platform/qt/QtWindow.h"
 
-class QScrollBar;
-
 namespace orlim::sound {
 
 class SoundView final : public views::PictureView {

@@ -14,8 +14,6 @@
 #include "editor/views/studio/StudioScene.h"
 #include "platform/qt/QtWindow.h"
 
-class QScrollBar;
-
 namespace orlim::studio {
 
 class StudioView final : public views::PictureView {
