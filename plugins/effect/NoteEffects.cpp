@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 #include "plugin-api/Record.h"
 
@@ -138,7 +139,7 @@ private:
 
 class Reverb {
 public:
-    // Takes its delay lines from `lines`, which holds reverbLineValues(rate) zeros.
+    // Takes its delay lines from `lines`, which holds lineValues(rate) zeros.
     Reverb(double* lines, const EffectSettings& s, std::uint32_t rate) : mix_(static_cast<double>(s.reverbMix) / 1000.0)
     {
         const double seconds = reverbSeconds(s);
@@ -236,18 +237,22 @@ std::int32_t* NoteEffects::treat(const void* record, SampleRequest& request, std
         return nullptr;
     std::fill(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(lineValues), 0.0);
 
-    EchoLine echoLine(lines_.data(), std::max<std::size_t>(echoValues, 1), s);
-    Reverb room(lines_.data() + echoValues, s, rate);
+    std::optional<EchoLine> echoLine;
+    if (echo)
+        echoLine.emplace(lines_.data(), echoValues, s);
+    std::optional<Reverb> room;
+    if (reverb)
+        room.emplace(lines_.data() + echoValues, s, rate);
     const double full = static_cast<double>(fullScale(request.outBytes));
     const std::uint32_t fade = std::min<std::uint32_t>(tail, static_cast<std::uint32_t>(std::uint64_t{kFadeMs} * rate / 1000));
     const std::uint32_t fadeStart = total - fade;
     std::int32_t* out = output_.data();
     for (std::uint32_t k = 0; k < total; ++k) {
         double v = k < note ? static_cast<double>(buffer[k]) : 0.0;
-        if (echo)
-            v = echoLine.process(v);
-        if (reverb)
-            v = room.process(v);
+        if (echoLine)
+            v = echoLine->process(v);
+        if (room)
+            v = room->process(v);
         if (k >= fadeStart)
             v *= static_cast<double>(total - k) / static_cast<double>(fade);
         out[k] = saturated(v, full);
