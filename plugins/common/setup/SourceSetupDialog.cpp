@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -37,19 +36,6 @@ QPushButton* button(const QString& text, int id, QWidget* parent)
 QLabel* label(const QString& text, QWidget* parent)
 {
     return new QLabel(text, parent);
-}
-
-// A field's row: its label, its bar and the label showing the value.
-void addField(QVBoxLayout* layout, const QString& text, const ValueBar& field)
-{
-    auto* row = new QHBoxLayout;
-    auto* name = label(text, field.bar()->parentWidget());
-    name->setMinimumWidth(70);
-    row->addWidget(name);
-    row->addWidget(field.bar(), 1);
-    field.label()->setMinimumWidth(70);
-    row->addWidget(field.label());
-    layout->addLayout(row);
 }
 
 // Makes `folder` the current folder, so that file dialogs start there; nothing of
@@ -92,11 +78,11 @@ SourceSetupDialog::SourceSetupDialog(SetupSession& session, SetupDialogTexts tex
 
     auto* balance = new QGroupBox("Balance:", this);
     auto* balanceLayout = new QVBoxLayout(balance);
-    addField(balanceLayout, texts_.pitchLabel, *pitch_);
-    addField(balanceLayout, texts_.attenuationLabel, *attenuation_);
+    balanceLayout->addLayout(fieldRow(texts_.pitchLabel, *pitch_));
+    balanceLayout->addLayout(fieldRow(texts_.attenuationLabel, *attenuation_));
     auto* lowpass = new QGroupBox("Lowpass Filter:", this);
     filter_ = new QVBoxLayout(lowpass);
-    addField(filter_, texts_.cutoffLabel, *cutoff_);
+    filter_->addLayout(fieldRow(texts_.cutoffLabel, *cutoff_));
 
     auto* left = new QVBoxLayout;
     if (!texts_.treeLabel.isEmpty())
@@ -144,6 +130,10 @@ SourceSetupDialog::SourceSetupDialog(SetupSession& session, SetupDialogTexts tex
     connect(help, &QPushButton::clicked, this, &SourceSetupDialog::showHelp);
     connect(bankTree_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { selectionChanged(item); });
+    connect(bankTree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        if (!item->parent())
+            expandFile(item);
+    });
 }
 
 SourceSetupDialog::~SourceSetupDialog() = default;
@@ -164,9 +154,11 @@ void SourceSetupDialog::listBankFiles(bool selectStored)
     for (const std::string& name : session_.bankFiles()) {
         BrowseNode file{NodeKind::File, name, 0, 0, {}};
         addNodes(bankTree_, nullptr, {file});
+        QTreeWidgetItem* fileItem = bankTree_->topLevelItem(bankTree_->topLevelItemCount() - 1);
+        // Its banks are read when it is first selected or opened.
+        fileItem->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         if (!selectStored || name != stored)
             continue;
-        QTreeWidgetItem* fileItem = bankTree_->topLevelItem(bankTree_->topLevelItemCount() - 1);
         expandFile(fileItem);
         bankTree_->setCurrentItem(fileItem);
         fileItem->setExpanded(true);
@@ -188,12 +180,15 @@ void SourceSetupDialog::listBankFiles(bool selectStored)
         chosen->setExpanded(true);
         bankTree_->setCurrentItem(chosen);
     }
+    selectionChanged(bankTree_->currentItem());
 }
 
 void SourceSetupDialog::expandFile(QTreeWidgetItem* file)
 {
-    if (file->childCount() == 0)
-        addNodes(bankTree_, file, session_.bankNodes(file->text(0).toStdString()));
+    if (file->childCount() > 0)
+        return;
+    addNodes(bankTree_, file, session_.bankNodes(file->text(0).toStdString()));
+    file->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
 SetupChoice SourceSetupDialog::choice() const

@@ -1,5 +1,6 @@
 #include "plugins/common/setup/ValueBar.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
 
@@ -31,6 +32,18 @@ ValueBar::ValueBar(QWidget* parent, int barId, int labelId, ValueRange range, Va
     // QScrollBar clamps every step and drag to its range itself.
     connect(bar_, &QScrollBar::valueChanged, this, [this](int value) { showValue(value); });
     showValue(bar_->value());
+}
+
+QHBoxLayout* fieldRow(const QString& text, const ValueBar& field)
+{
+    auto* row = new QHBoxLayout;
+    auto* name = new QLabel(text, field.bar()->parentWidget());
+    name->setMinimumWidth(70);
+    row->addWidget(name);
+    row->addWidget(field.bar(), 1);
+    field.label()->setMinimumWidth(70);
+    row->addWidget(field.label());
+    return row;
 }
 
 void ValueBar::setValue(int value)

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QScrollBar;
 class QWidget;
@@ -50,5 +51,9 @@ private:
     QLabel* label_;
     ValueFormatter format_;
 };
+
+// A row of a field: `text` in a column of fixed width, the bar, and its value label.
+// Rows made this way line up under each other.
+QHBoxLayout* fieldRow(const QString& text, const ValueBar& field);
 
 } // namespace orlim::plugin

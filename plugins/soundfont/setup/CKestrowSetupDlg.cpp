@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "plugins/soundfont/KestrowSetup.h"
@@ -65,11 +64,7 @@ CKestrowSetupDlg::CKestrowSetupDlg(plugin::SetupSession& session, WindowHandle h
     filterLayout()->insertLayout(0, modes);
 
     fixed_ = new plugin::ValueBar(this, 2074, 2060, {0, 20000, 100, 1000}, plugin::scaledValueText(1000, " kHz"));
-    auto* fixedRow = new QHBoxLayout;
-    fixedRow->addWidget(fixed_->bar(), 1);
-    fixed_->label()->setMinimumWidth(70);
-    fixedRow->addWidget(fixed_->label());
-    filterLayout()->insertLayout(1, fixedRow);
+    filterLayout()->insertLayout(1, plugin::fieldRow(QString(), *fixed_));
 
     fillFromRecord();
 }
