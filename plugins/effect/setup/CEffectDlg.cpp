@@ -40,12 +40,6 @@ QString perMilleText(int value)
     return QString::number(value) + QString::fromUtf8(" \u2030");
 }
 
-// The averaging window the width value gives at 44.1 kHz, to read the value by.
-QString smoothingWidthText(int value)
-{
-    return QString::number(value) + QString(" (%1 samples at 44.1 kHz)").arg(std::uint64_t(value) * 44100 / 500000);
-}
-
 QString decibelsOfCentibels(int value)
 {
     return QString::asprintf("%.1f", value / 10.0);
@@ -80,7 +74,9 @@ CEffectDlg::CEffectDlg(QWidget* parent, WindowHandle host, int track, std::vecto
     addField(level, "level", "Offset", Ranges::levelOffset, 1, 10, plugin::scaledValueText(10, " dB"));
     QGroupBox* smoothing = addGroup("Smoothing", 1, 1);
     addField(smoothing, "blendIn", "Blend-in", Ranges::blendIn, 1, 50, plugin::wholeValueText(" ms"));
-    addField(smoothing, "width", "Width", Ranges::smoothingWidth, 1, 50, smoothingWidthText);
+    addField(smoothing, "width", "Width", Ranges::smoothingWidth, 1, 50, plugin::wholeValueText(""))
+        ->bar()
+        ->setToolTip("The averaging window is output rate x width / 500000 samples: 8 at 44.1 kHz for 100.");
 
     QGroupBox* harmonics = addGroup("Harmonic gains", 2, 0, 2);
     buildHarmonics(harmonics);
@@ -138,7 +134,7 @@ QGroupBox* CEffectDlg::addGroup(const QString& title, int row, int column, int c
 {
     auto* group = new QGroupBox(title, this);
     group->setCheckable(true);
-    group->setLayout(new QGridLayout);
+    group->setLayout(new QVBoxLayout);
     static_cast<QGridLayout*>(layout())->addWidget(group, row, column, 1, columnSpan);
     connect(group, &QGroupBox::toggled, this, [this] { settingsChanged(); });
     return group;
@@ -147,14 +143,9 @@ QGroupBox* CEffectDlg::addGroup(const QString& title, int row, int column, int c
 plugin::ValueBar* CEffectDlg::addField(QGroupBox* group, const char* name, const QString& label, const Range& range,
                                        int lineStep, int pageStep, std::function<QString(int)> format)
 {
-    auto* grid = static_cast<QGridLayout*>(group->layout());
     auto* bar = new plugin::ValueBar(group, -1, -1, {range.min, range.max, lineStep, pageStep}, std::move(format));
     bar->bar()->setMinimumWidth(kBarWidth);
-    bar->label()->setMinimumWidth(110);
-    const int row = grid->rowCount();
-    grid->addWidget(new QLabel(label, group), row, 0);
-    grid->addWidget(bar->bar(), row, 1);
-    grid->addWidget(bar->label(), row, 2);
+    static_cast<QVBoxLayout*>(group->layout())->addLayout(plugin::fieldRow(label, *bar));
     connect(bar->bar(), &QScrollBar::valueChanged, this, [this] { settingsChanged(); });
     fields_.push_back({name, bar});
     return bar;
@@ -162,7 +153,8 @@ plugin::ValueBar* CEffectDlg::addField(QGroupBox* group, const char* name, const
 
 void CEffectDlg::buildHarmonics(QGroupBox* group)
 {
-    auto* grid = static_cast<QGridLayout*>(group->layout());
+    auto* grid = new QGridLayout;
+    static_cast<QVBoxLayout*>(group->layout())->addLayout(grid);
     for (std::size_t m = 0; m < kHarmonics; ++m) {
         auto* slider = new QSlider(Qt::Vertical, group);
         slider->setRange(Ranges::harmonicGain.min, Ranges::harmonicGain.max);
