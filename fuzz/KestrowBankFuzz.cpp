@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to kestrow as a bank file. The first 8 bytes are a request
 // (bank, preset, pitch, loudness, little-endian 16-bit each); the rest is the file.
 // The sample path runs for that request and for every preset the bank lists, and the
-// three browsing lists read the same bytes. Nothing may read outside the file or a
+// three browsing lists and the setup's tree built from them read the same bytes. Nothing may read outside the file or a
 // table, and every handed-out block must hold its points plus the extra ones.
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "plugins/common/SampleCache.h"
 #include "plugins/soundfont/BrowseLists.h"
+#include "plugins/soundfont/KestrowSetup.h"
 #include "plugins/soundfont/KestrowSource.h"
 #include "plugins/soundfont/SoundFontBank.h"
 
@@ -89,5 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             zoneList(memory.path(), entry.bagIndex);
     }
     zoneList(memory.path(), index);
+
+    // The setup dialog's tree and sample lines, built from those lists.
+    for (const plugin::BrowseNode& bankItem : SoundFontSetup::bankNodes(memory.path())) {
+        check(bankItem.text.size() <= 13);
+        for (const plugin::BrowseNode& preset : bankItem.children) {
+            check(preset.text.size() <= 4 + 20);
+            for (const plugin::BrowseNode& instrument : preset.children)
+                SoundFontSetup::sampleLines(memory.path(), {{}, bankItem, preset, instrument});
+        }
+    }
     return 0;
 }

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to tivenor as a Giga bank file. The first 14 bytes are a
 // request (bank and program, 32-bit; pitch, loudness and relative cutoff, 16-bit;
 // little-endian); the rest is the file. The sample path runs for that request and for the first regions
-// of the first instruments the bank holds, and the two browsing lists read the same
-// bytes. Nothing may read outside the file, and every handed-out block must hold its
+// of the first instruments the bank holds, and the two browsing lists and the setup's
+// tree built from them read the same bytes. Nothing may read outside the file, and every handed-out block must hold its
 // points plus the ones after the loop end.
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "plugins/common/SampleCache.h"
 #include "plugins/giga/BrowseLists.h"
+#include "plugins/giga/TivenorSetup.h"
 #include "plugins/giga/GigaBank.h"
 #include "plugins/giga/TivenorSource.h"
 
@@ -93,5 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 check(listEntries<RegionListEntry>(*regions).size() * sizeof(RegionListEntry) + 4 == regions->size());
     }
     regionList(memory.path(), le32(data), le32(data + 4));
+
+    // The setup dialog's tree and sample lines, built from those lists.
+    for (const plugin::BrowseNode& bankItem : GigaSetup::bankNodes(memory.path())) {
+        for (std::size_t i = 0; i < bankItem.children.size() && i < 8; ++i) {
+            const plugin::BrowseNode& instrument = bankItem.children[i];
+            check(instrument.text.size() <= 4 + 32);
+            GigaSetup::sampleLines(memory.path(), {{}, bankItem, instrument, instrument});
+        }
+    }
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "editor/dialogs/CDuradInfoDlg.h"
 #include "editor/dialogs/CPlayerDlg.h"
+#include "editor/plugins/CMidiPresetDlg.h"
 #include "editor/plugins/CRegisterPluginDlg.h"
 #include "editor/shell/CAboutDlg.h"
 #include "editor/shell/CEditorApp.h"
@@ -209,7 +210,7 @@ void CMainFrame::createMenus()
     QMenu* option = bar->addMenu("&Option");
     addCommand(option, kRegisterPlugins, "Register Plug-ins", "Add new sound source");
     addCommand(option, kPlayer, "Player", "Set player parameters");
-    addCommand(option, kSetMidiPreset, "Set MIDI Preset")->setEnabled(false);
+    addCommand(option, kSetMidiPreset, "Set MIDI Preset");
 
     windowMenu_ = bar->addMenu("&Window");
     addCommand(windowMenu_, kCascade, "&Cascade", "Arrange windows so they overlap\nCascade Windows");
@@ -399,6 +400,7 @@ void CMainFrame::onCommand(int id)
     case kAbout: CAboutDlg(this).exec(); break;
     case kPlayer: setPlayer(); break;
     case kRegisterPlugins: registerPlugins(); break;
+    case kSetMidiPreset: setMidiPreset(); break;
     default:
         if (id >= kRecentFile1 && id < kRecentFile1 + kRecentFileCount)
             openRecentFile(id - kRecentFile1);
@@ -652,6 +654,24 @@ void CMainFrame::registerPlugins()
                                "Orlim Durad Source Plug-ins(*.dll)|*.dll|All File(*.*)|*.*||", {}, "dll"});
         },
         this);
+    dialog.exec();
+}
+
+void CMainFrame::setMidiPreset()
+{
+    constexpr const char* kPresetFilter = "MIDI Source Preset(*.pre)|*.pre||";
+    CMidiPresetDlg::Pickers pickers;
+    pickers.openFile = [this](QWidget*) { return askForFile({FileDialogRequest::Kind::Open, kPresetFilter, {}, {}}); };
+    pickers.saveFile = [this](QWidget*) {
+        return askForFile({FileDialogRequest::Kind::Save, kPresetFilter, {}, "pre"});
+    };
+    pickers.plugin = [](QWidget* parent) -> std::optional<std::string> {
+        CGetPluginDlg picker(plugins::PluginKind::Source, parent);
+        if (picker.exec() != QDialog::Accepted || picker.chosen().empty())
+            return std::nullopt;
+        return picker.chosen();
+    };
+    CMidiPresetDlg dialog(std::move(pickers), this);
     dialog.exec();
 }
 

@@ -126,6 +126,7 @@ private:
     void helpContents();
     void setPlayer();
     void registerPlugins();
+    void setMidiPreset();
 
     // Transport, relay and auditions.
     void relay(std::uint32_t msg, WParam wParam, LParam lParam);

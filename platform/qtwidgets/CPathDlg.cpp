@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -59,6 +60,7 @@ CPathDlg::CPathDlg(const QString& path, QWidget* parent, const std::vector<std::
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         const QString folder = item ? item->data(0, kPathRole).toString() : QString();
         edit_->setText(folder.isEmpty() ? QString() : withSlash(folder.toStdString()));
+        listFiles();
     });
 
     tree_->expandItem(computer);
@@ -79,6 +81,34 @@ CPathDlg::CPathDlg(const QString& path, QWidget* parent, const std::vector<std::
 QString CPathDlg::path() const
 {
     return edit_->text();
+}
+
+void CPathDlg::listFilesContaining(const QString& text)
+{
+    fileText_ = text.toLower();
+    if (!files_) {
+        files_ = new QListWidget(this);
+        files_->setProperty("resourceId", 2010);
+        // Below the tree, above the edit box.
+        static_cast<QVBoxLayout*>(layout())->insertWidget(2, files_);
+    }
+    listFiles();
+}
+
+void CPathDlg::listFiles()
+{
+    if (!files_)
+        return;
+    files_->clear();
+    const QString folder = edit_->text();
+    if (folder.isEmpty())
+        return;
+    for (const FolderEntry& entry : listFolder(folder.toStdString())) {
+        const QString name = QString::fromStdString(entry.name).toLower();
+        if (!entry.isFolder && name.indexOf(fileText_, 1) > 0)
+            files_->addItem(name);
+    }
+    files_->sortItems();
 }
 
 // The children of an opened item get their own sub-folders, so that the tree shows

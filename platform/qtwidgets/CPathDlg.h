@@ -10,6 +10,7 @@
 #include <vector>
 
 class QLineEdit;
+class QListWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -24,14 +25,23 @@ public:
     // "My Computer".
     QString path() const;
 
+    // Adds the list (2010) of the chosen folder's files whose names, lower-cased,
+    // contain `text` after their first character: the bank files a plug-in would see.
+    void listFilesContaining(const QString& text);
+
     QTreeWidget* tree() const { return tree_; }
     QLineEdit* edit() const { return edit_; }
+    // The file list, or null without listFilesContaining.
+    QListWidget* files() const { return files_; }
 
 private:
     void listOneLevelAhead(QTreeWidgetItem* item);
+    void listFiles();
 
     QTreeWidget* tree_;
     QLineEdit* edit_;
+    QListWidget* files_ = nullptr;
+    QString fileText_;
 };
 
 } // namespace orlim

@@ -24,6 +24,11 @@ std::string startLibraryFolder(std::string_view application, std::string_view su
     return folder;
 }
 
+void storeLibraryFolder(std::string_view application, const std::string& folder)
+{
+    SettingsProfile(application).writeString("Library", "Path", folder);
+}
+
 BankFinder::Found BankFinder::find(const std::string& folder, const std::string& name)
 {
     Found exact{folder + name, fileIdentity(folder + name)};

@@ -18,6 +18,9 @@ namespace orlim::plugin {
 // path is taken from the installation folder. The result always ends with "/".
 std::string startLibraryFolder(std::string_view application, std::string_view subfolder);
 
+// Makes `folder` the library folder of `application` in the user's settings.
+void storeLibraryFolder(std::string_view application, const std::string& folder);
+
 // Finds bank files by the names records carry. Documents store bank names
 // lower-cased while the files keep their own case, so a name matches a file whose
 // name differs only in case; such matches are remembered, to spare a folder listing

@@ -78,52 +78,6 @@ bool readPoints(GigaBank& bank, const WaveData& wave, std::uint32_t length, std:
 
 } // namespace
 
-TivenorSource::TivenorSource(std::string libraryFolder) : folder_(std::move(libraryFolder)) {}
-
-std::uint64_t TivenorSource::bankReads() const
-{
-    std::lock_guard lock(mutex_);
-    return banks_.loads();
-}
-
-std::size_t TivenorSource::sampleBytesCached() const
-{
-    std::lock_guard lock(mutex_);
-    return samples_.bytesHeld();
-}
-
-const void* TivenorSource::getSample(const SourceEntry* entry, SampleRequest* request) noexcept
-{
-    std::lock_guard lock(mutex_);
-    current_.reset();
-    if (!request) {
-        errors_.set(kCantOpen);
-        return nullptr;
-    }
-    int error = 0;
-    try {
-        error = produce(decodeRecord(entry), *request);
-    } catch (const std::exception&) {
-        // Points too many to hold cannot be handed out.
-        error = kNoData;
-    }
-    if (error != 0) {
-        errors_.set(error);
-        current_.reset();
-        return nullptr;
-    }
-    return current_->data();
-}
-
-int TivenorSource::produce(const TivenorSettings& settings, SampleRequest& request)
-{
-    const plugin::BankFinder::Found file = finder_.find(folder_, settings.bankFile);
-    const std::shared_ptr<GigaBank> bank = banks_.get(file.path, file.identity, &GigaBank::open);
-    if (!bank)
-        return kCantOpen;
-    return produceSample(*bank, settings, request, samples_, current_);
-}
-
 int produceSample(GigaBank& bank, const TivenorSettings& settings, SampleRequest& request,
                   plugin::SampleCache& cache, plugin::SampleBlock& block)
 {

@@ -2,30 +2,24 @@
 // tivenor's sample path: for one note of a SourceEntry it selects an instrument of the
 // Giga bank by bank and program and a region by key and velocity, fills the request's
 // output fields with the region's wave and a simplified envelope, and hands out the
-// wave's first channel. A bank's structure is read once per file version and recently
-// used points are kept within a fixed budget; the answers, errors included, are those
-// of a walk through the file itself.
+// wave's first channel; the answers, errors included, are those of a walk through the
+// file itself.
 
 #include <cstdint>
-#include <mutex>
+#include <exception>
+#include <memory>
 #include <string>
 
 #include "plugin-api/Entries.h"
 #include "plugin-api/SampleRequest.h"
-#include "plugins/common/BankCache.h"
-#include "plugins/common/ErrorTexts.h"
-#include "plugins/common/LibraryFolder.h"
 #include "plugins/common/SampleCache.h"
+#include "plugins/common/SourceModule.h"
 #include "plugins/giga/GigaBank.h"
 #include "plugins/giga/TivenorErrors.h"
 #include "plugins/giga/TivenorRecord.h"
 
 namespace orlim::tivenor {
 
-// Bytes of sample points kept between notes.
-inline constexpr std::size_t kSampleCacheBytes = 64u << 20;
-// Bank structures kept between notes.
-inline constexpr std::size_t kBankCacheSize = 4;
 // Points handed out beyond the end of a wave, for the resampler's look-ahead after
 // the loop end: the loop's continuation when the wave loops, else silence.
 inline constexpr std::uint32_t kExtraPoints = 5;
@@ -35,36 +29,32 @@ inline constexpr std::uint32_t kExtraPoints = 5;
 int produceSample(GigaBank& bank, const TivenorSettings& settings, SampleRequest& request,
                   plugin::SampleCache& cache, plugin::SampleBlock& block);
 
-class TivenorSource {
-public:
-    // `libraryFolder` ends with "/"; bank file names are relative to it.
-    explicit TivenorSource(std::string libraryFolder);
-
-    // Fills the output fields of `request` for `entry` and returns the sample block,
-    // valid until the next call; null on failure, with the error number set. A
-    // success leaves the last error as it was. Callable from any thread; calls are
-    // serialised.
-    const void* getSample(const SourceEntry* entry, SampleRequest* request) noexcept;
-
-    // The text of the last error, or null when no call has failed yet.
-    const char* lastError() const noexcept { return errors_.text(); }
-    int lastErrorNumber() const noexcept { return errors_.number(); }
-
-    // How many times a bank's structure was read from its file.
-    std::uint64_t bankReads() const;
-    std::size_t sampleBytesCached() const;
-
-private:
-    int produce(const TivenorSettings& settings, SampleRequest& request);
-
-    mutable std::mutex mutex_;
-    const std::string folder_;
-    plugin::BankFinder finder_;
-    plugin::BankCache<GigaBank> banks_{kBankCacheSize};
-    plugin::SampleCache samples_{kSampleCacheBytes};
-    // What the last successful call returned; kept alive until the next call.
-    plugin::SampleBlock current_;
-    plugin::ErrorTexts errors_{kErrorTexts};
+// The Giga format as the shared source module uses it.
+struct GigaFormat {
+    using Bank = GigaBank;
+    using Settings = TivenorSettings;
+    static Settings decodeRecord(const SourceEntry* entry) { return tivenor::decodeRecord(entry); }
+    static std::shared_ptr<Bank> openBank(const std::string& path) { return GigaBank::open(path); }
+    static int produceSample(Bank& bank, const Settings& settings, SampleRequest& request,
+                             plugin::SampleCache& cache, plugin::SampleBlock& block)
+    {
+        return tivenor::produceSample(bank, settings, request, cache, block);
+    }
+    static constexpr const auto& kErrorTexts = tivenor::kErrorTexts;
+    static constexpr int kCantOpenError = kCantOpen;
+    // A call without a request is reported as a bank that cannot be opened.
+    static constexpr int kNoRequestError = kCantOpen;
+    // A success leaves the last error as it was: srcGetLastError reports the last failure.
+    static constexpr bool kSuccessClearsError = false;
+    // Points too many to hold cannot be handed out.
+    using OutOfMemory = std::exception;
+    static constexpr int kOutOfMemoryError = kNoData;
 };
+
+// tivenor's module state: the library folder, the caches and the last error.
+using TivenorSource = plugin::SourceModule<GigaFormat>;
+
+// The module state of tivenor.dll, made on its first use; defined by its exports.
+TivenorSource& tivenorModule();
 
 } // namespace orlim::tivenor

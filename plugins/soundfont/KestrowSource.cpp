@@ -73,52 +73,6 @@ std::uint32_t absoluteFrequency(double cents)
 
 } // namespace
 
-KestrowSource::KestrowSource(std::string libraryFolder) : folder_(std::move(libraryFolder)) {}
-
-std::uint64_t KestrowSource::bankReads() const
-{
-    std::lock_guard lock(mutex_);
-    return banks_.loads();
-}
-
-std::size_t KestrowSource::sampleBytesCached() const
-{
-    std::lock_guard lock(mutex_);
-    return samples_.bytesHeld();
-}
-
-const void* KestrowSource::getSample(const SourceEntry* entry, SampleRequest* request) noexcept
-{
-    std::lock_guard lock(mutex_);
-    errors_.clear();
-    current_.reset();
-    if (!request) {
-        errors_.set(kNoMatchingSample);
-        return nullptr;
-    }
-    int error = 0;
-    try {
-        error = produce(decodeRecord(entry), *request);
-    } catch (const std::bad_alloc&) {
-        error = kNoMemory;
-    }
-    if (error != 0) {
-        errors_.set(error);
-        current_.reset();
-        return nullptr;
-    }
-    return current_->data();
-}
-
-int KestrowSource::produce(const KestrowSettings& settings, SampleRequest& request)
-{
-    const plugin::BankFinder::Found file = finder_.find(folder_, settings.bankFile);
-    const std::shared_ptr<SoundFontBank> bank = banks_.get(file.path, file.identity, &SoundFontBank::open);
-    if (!bank)
-        return kCantOpen;
-    return produceSample(*bank, settings, request, samples_, current_);
-}
-
 int produceSample(SoundFontBank& bank, const KestrowSettings& settings, SampleRequest& request,
                   plugin::SampleCache& cache, plugin::SampleBlock& block)
 {

@@ -58,7 +58,7 @@ const MenuCommand kMenuCommands[] = {
     {1120, "Stop", "Stop playing", "", {}, true},
     {32809, "Register Plug-ins", "Add new sound source", "", {}, true},
     {32854, "Player", "Set player parameters", "", {}, true},
-    {32879, "Set MIDI Preset", "", "", {}, false},
+    {32879, "Set MIDI Preset", "", "", {}, true},
     {57650, "&Cascade", "Arrange windows so they overlap", "Cascade Windows", {}, true},
     {57651, "&Tile", "Arrange windows as non-overlapping tiles", "Tile Windows", {}, true},
     {57649, "&Arrange Icons", "Arrange icons at the bottom of the window", "Arrange Icons", {}, true},
