@@ -81,4 +81,21 @@ static_assert(offsetof(SampleRequest, sampleLength) == 88);
 static_assert(offsetof(SampleRequest, loopStart) == 92);
 static_assert(offsetof(SampleRequest, loopEnd) == 96);
 
+// Full-scale value of an output sample of `outBytes` bytes: 127, 32767, 8388607 or
+// 2147483647; unknown widths count as 2 bytes. The note buffer that effects treat is
+// scaled to it, and the mixer saturates at it.
+inline std::int64_t fullScale(unsigned outBytes)
+{
+    switch (outBytes) {
+    case 1:
+        return 127;
+    case 3:
+        return 8388607;
+    case 4:
+        return 2147483647;
+    default:
+        return 32767;
+    }
+}
+
 } // namespace orlim

@@ -17,6 +17,8 @@ const std::vector<std::string>& installFileList()
         "liborlim-platform-qt.so",
         "kestrow.dll",
         "tivenor.dll",
+        "effect.dll",
+        "effpre.bin",
         "midiset.pre",
         "readme.txt",
         "orlim-durad.svg",

@@ -3,7 +3,7 @@
 set(bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 set(share ${CMAKE_CURRENT_SOURCE_DIR}/share)
 set(programs orlim orlim-render orlim-convert orlim-uninstall orlim-setup)
-set(libraries durad orlim-platform orlim-platform-qt kestrow tivenor)
+set(libraries durad orlim-platform orlim-platform-qt kestrow tivenor effect)
 
 # The flat folder: every installed file under its bare name beside orlim-setup,
 # copied from the build; nothing is built again for it.
@@ -15,11 +15,11 @@ endforeach()
 add_custom_target(package-folder
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${package_dir}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${package_dir}
-    COMMAND ${CMAKE_COMMAND} -E copy ${package_copies} ${bin}/midiset.pre ${bin}/soundfont/midiset.sf2
+    COMMAND ${CMAKE_COMMAND} -E copy ${package_copies} ${bin}/effpre.bin ${bin}/midiset.pre ${bin}/soundfont/midiset.sf2
             ${share}/readme.txt ${share}/orlim-durad.svg ${package_dir}
     COMMENT "The flat package folder ${package_dir}"
     VERBATIM)
-add_dependencies(package-folder ${programs} ${libraries})
+add_dependencies(package-folder ${programs} ${libraries} effect-presets)
 if(TARGET default-gm-sound)
     add_dependencies(package-folder default-gm-sound)
 endif()
@@ -29,7 +29,7 @@ endif()
 set(ORLIM_INSTALL_DIR lib/orlim-durad)
 install(TARGETS orlim orlim-render orlim-convert RUNTIME DESTINATION ${ORLIM_INSTALL_DIR})
 install(TARGETS ${libraries} LIBRARY DESTINATION ${ORLIM_INSTALL_DIR})
-install(FILES ${bin}/midiset.pre ${share}/readme.txt DESTINATION ${ORLIM_INSTALL_DIR})
+install(FILES ${bin}/effpre.bin ${bin}/midiset.pre ${share}/readme.txt DESTINATION ${ORLIM_INSTALL_DIR})
 # The bank stays the one of the system's package, linked rather than copied.
 install(CODE "
     set(folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")

@@ -79,6 +79,9 @@ inline constexpr int kResolution32 = 32836;
 inline constexpr int kResolution64 = 32785;
 inline constexpr int kResolution128 = 32831;
 inline constexpr int kSynchronize = 32832;
+// The sound frame's horizontal scale buttons.
+inline constexpr int kSoundScaleUp = 32800;
+inline constexpr int kSoundScaleDown = 32801;
 
 inline constexpr int kRecentFileCount = 4;
 
@@ -100,6 +103,7 @@ inline constexpr int kTextPromptStatic = 1020;
 inline constexpr int kTextPromptEdit = 1018;
 inline constexpr int kClefDialog = 301;
 inline constexpr int kBeatDialog = 302;
+inline constexpr int kSoundToolBar = 208;
 inline constexpr int kStudioToolBar = 215;
 inline constexpr int kRangeDialog = 341;
 inline constexpr int kRangeHandleIcon = 342;

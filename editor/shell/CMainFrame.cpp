@@ -281,7 +281,7 @@ void CMainFrame::createChildFrames()
 {
     staffChild_ = new CStaffFrame(music_, [this](int id) { onViewCommand(staffChild_->editorView(), id); });
     staffChild_->editorView()->setCommandStateListener([this] { updateEditCommands(); });
-    soundChild_ = new CSoundFrame;
+    soundChild_ = new CSoundFrame(music_, [this](int id) { onViewCommand(soundChild_->editorView(), id); });
     studioChild_ = new CStudioFrame(music_, [this](int id) { onViewCommand(studioChild_->editorView(), id); });
     // Cascaded as a new MDI child would be, each a step below and right of the last.
     const QSize size(520, 340);

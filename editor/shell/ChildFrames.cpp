@@ -11,6 +11,7 @@
 #include "editor/common/CommandIds.h"
 #include "editor/common/EditorView.h"
 #include "editor/shell/ResourceImages.h"
+#include "editor/views/sound/SoundView.h"
 #include "editor/views/staff/StaffView.h"
 #include "editor/views/studio/StudioView.h"
 #include "engine/include/DuradMessages.h"
@@ -57,28 +58,38 @@ void CChildFrame::focusInEvent(QFocusEvent* event)
 
 namespace {
 
+// How a tool button shows its state: checked alone in its group, checked and
+// unchecked by itself, or not at all.
+enum class Check { Group, Toggle, None };
+
 struct ToolButton {
-    int id;          // 0: a separator between groups
+    int id;
     const char* label;
     const char* prompt;
+    Check check = Check::Group;
 };
 
-// The "Staff Tools" in their order; each group between separators checks like radio
-// buttons, but for "Add a Track", which only asks for a name.
-const ToolButton kStaffTools[] = {
-    {command::kAddTrack, "Track+", "Add a Track"},
-    {0, nullptr, nullptr},
+// The groups of buttons the tool bars are made of, separated on the bar.
+using ToolGroup = std::span<const ToolButton>;
+
+const ToolButton kAddTrack[] = {{command::kAddTrack, "Track+", "Add a Track", Check::None}};
+
+const ToolButton kStaffEditTools[] = {
     {command::kInsertNoteTool, "Note", "Insert the Note"},
     {command::kInsertClefTool, "Clef", "Insert the Clef"},
     {command::kSetBeatTool, "Beat", "Set the Beat"},
     {command::kSelectTool, "Select", "Select a region"},
-    {0, nullptr, nullptr},
+};
+
+const ToolButton kStaffOperations[] = {
     {command::kMoveOperation, "Move", "Move the Object"},
     {command::kDeleteOperation, "Delete", "Delete the Object"},
     {command::kSharpOperation, "#", "Sharp the Note"},
     {command::kFlatOperation, "b", "Flat the Note"},
     {command::kDotOperation, ".", "Dot the Note"},
-    {0, nullptr, nullptr},
+};
+
+const ToolButton kNoteDurations[] = {
     {32771, "1", "Set inserting note's duration = 1/1"},
     {32772, "2", "Set inserting note's duration = 1/2"},
     {32773, "4", "Set inserting note's duration = 1/4"},
@@ -86,83 +97,86 @@ const ToolButton kStaffTools[] = {
     {32775, "16", "Set inserting note's duration = 1/16"},
     {32776, "32", "Set inserting note's duration = 1/32"},
     {32777, "64", "Set inserting note's duration = 1/64"},
-    {0, nullptr, nullptr},
-    {command::kResolution8, "/8", "Set resolution = 1/8"},
-    {command::kResolution16, "/16", "Set resolution = 1/16"},
-    {command::kResolution32, "/32", "Set resolution = 1/32"},
-    {command::kResolution64, "/64", "Set resolution = 1/64"},
-    {command::kResolution128, "/128", "Set resolution = 1/128"},
-    {0, nullptr, nullptr},
-    {command::kSynchronize, "Sync", "Synchronize with playing"},
 };
 
-// The studio's tool bar: the operation, the grid resolution and following playback.
-const ToolButton kStudioTools[] = {
+const ToolButton kOperations[] = {
     {command::kMoveOperation, "Move", "Move the Object"},
     {command::kDeleteOperation, "Delete", "Delete the Object"},
-    {0, nullptr, nullptr},
+};
+
+// The staff's grid starts at 1/8; the sound and studio views' at 1/4.
+const ToolButton kResolutions[] = {
     {command::kResolution4, "/4", "Set resolution = 1/4"},
     {command::kResolution8, "/8", "Set resolution = 1/8"},
     {command::kResolution16, "/16", "Set resolution = 1/16"},
     {command::kResolution32, "/32", "Set resolution = 1/32"},
     {command::kResolution64, "/64", "Set resolution = 1/64"},
     {command::kResolution128, "/128", "Set resolution = 1/128"},
-    {0, nullptr, nullptr},
-    {command::kSynchronize, "Sync", "Synchronize with playing"},
 };
 
-// A tool bar of text buttons; the buttons of each group check like radio buttons, the
-// first group only when `firstGroupChecks`.
-QToolBar* makeTools(const char* title, int resourceId, std::span<const ToolButton> buttons, bool firstGroupChecks,
+const ToolButton kSoundScale[] = {
+    {command::kSoundScaleUp, "+", nullptr, Check::None},
+    {command::kSoundScaleDown, "-", nullptr, Check::None},
+};
+
+const ToolButton kFollowPlayback[] = {{command::kSynchronize, "Sync", "Synchronize with playing", Check::Toggle}};
+
+// A tool bar of text buttons whose commands go to `onCommand`.
+QToolBar* makeTools(const char* title, int resourceId, std::initializer_list<ToolGroup> groups,
                     const std::function<void(int)>& onCommand)
 {
     auto* bar = new QToolBar(title);
     bar->setProperty("resourceId", resourceId);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QActionGroup* group = firstGroupChecks ? new QActionGroup(bar) : nullptr;
-    for (const ToolButton& button : buttons) {
-        if (button.id == 0) {
+    for (const ToolGroup& buttons : groups) {
+        if (!bar->actions().isEmpty())
             bar->addSeparator();
-            group = new QActionGroup(bar);
-            continue;
+        auto* group = new QActionGroup(bar);
+        for (const ToolButton& button : buttons) {
+            QAction* action = bar->addAction(button.label);
+            action->setData(button.id);
+            if (button.prompt) {
+                action->setStatusTip(button.prompt);
+                action->setToolTip(button.prompt);
+            }
+            action->setCheckable(button.check != Check::None);
+            if (button.check == Check::Group)
+                group->addAction(action);
+            QObject::connect(action, &QAction::triggered, bar, [onCommand, id = button.id] { onCommand(id); });
         }
-        QAction* action = bar->addAction(button.label);
-        action->setData(button.id);
-        action->setStatusTip(button.prompt);
-        action->setToolTip(button.prompt);
-        if (button.id == command::kSynchronize) {
-            action->setCheckable(true);
-        } else if (group) {
-            action->setCheckable(true);
-            group->addAction(action);
-        }
-        QObject::connect(action, &QAction::triggered, bar, [onCommand, id = button.id] { onCommand(id); });
     }
     return bar;
 }
 
-QAction* toolActionOf(const QToolBar* bar, int id)
+} // namespace
+
+CToolFrame::CToolFrame(int resourceId, const QString& title, QWidget* view, QToolBar* tools)
+    : CChildFrame(resourceId, title, view, tools), tools_(tools)
 {
-    for (QAction* action : bar->actions())
+}
+
+QAction* CToolFrame::toolAction(int id) const
+{
+    for (QAction* action : tools_->actions())
         if (action->data().toInt() == id)
             return action;
     return nullptr;
 }
 
-} // namespace
-
-CStaffFrame::CStaffFrame(Durad* music, std::function<void(int)> onCommand)
-    : CChildFrame(resource::kStaffFrame, "Staff", new staff::StaffView(music),
-                  makeTools("Staff Tools", resource::kStaffFrame, kStaffTools, false, onCommand))
+void CToolFrame::checkTools(std::initializer_list<int> ids)
 {
-    tools_ = findChild<QToolBar*>();
-    for (const int id : {command::kInsertNoteTool, 32773, command::kResolution8, command::kMoveOperation})
+    for (const int id : ids)
         toolAction(id)->setChecked(true);
 }
 
-QAction* CStaffFrame::toolAction(int id) const
+CStaffFrame::CStaffFrame(Durad* music, std::function<void(int)> onCommand)
+    : CToolFrame(resource::kStaffFrame, "Staff", new staff::StaffView(music),
+                 makeTools("Staff Tools", resource::kStaffFrame,
+                           {kAddTrack, kStaffEditTools, kStaffOperations, kNoteDurations,
+                            ToolGroup(kResolutions).subspan(1), kFollowPlayback},
+                           onCommand))
 {
-    return toolActionOf(tools_, id);
+    checkTools({command::kInsertNoteTool, 32773, command::kResolution8, command::kMoveOperation});
 }
 
 std::intptr_t CStaffFrame::onMusMessage(std::uint32_t msg, WParam, LParam)
@@ -173,27 +187,29 @@ std::intptr_t CStaffFrame::onMusMessage(std::uint32_t msg, WParam, LParam)
     return 0;
 }
 
-// The sound view arrives with its editor; until then this frame shows an empty window.
+CSoundFrame::CSoundFrame(Durad* music, std::function<void(int)> onCommand)
+    : CToolFrame(resource::kSoundFrame, "Sound", new sound::SoundView(music),
+                 makeTools("Sound Tools", resource::kSoundToolBar, {kOperations, kResolutions, kSoundScale, kFollowPlayback},
+                           onCommand))
+{
+    checkTools({command::kResolution8, command::kMoveOperation});
+}
 
-CSoundFrame::CSoundFrame() : CChildFrame(resource::kSoundFrame, "Sound", new QWidget) {}
+sound::SoundView* CSoundFrame::soundView() const
+{
+    return static_cast<sound::SoundView*>(view());
+}
 
 CStudioFrame::CStudioFrame(Durad* music, std::function<void(int)> onCommand)
-    : CChildFrame(resource::kStudioFrame, "Studio", new studio::StudioView(music),
-                  makeTools("Studio Tools", resource::kStudioToolBar, kStudioTools, true, onCommand))
+    : CToolFrame(resource::kStudioFrame, "Studio", new studio::StudioView(music),
+                 makeTools("Studio Tools", resource::kStudioToolBar, {kOperations, kResolutions, kFollowPlayback}, onCommand))
 {
-    tools_ = findChild<QToolBar*>();
-    for (const int id : {command::kResolution8, command::kMoveOperation})
-        toolAction(id)->setChecked(true);
+    checkTools({command::kResolution8, command::kMoveOperation});
 }
 
 studio::StudioView* CStudioFrame::studioView() const
 {
     return static_cast<studio::StudioView*>(view());
-}
-
-QAction* CStudioFrame::toolAction(int id) const
-{
-    return toolActionOf(tools_, id);
 }
 
 void hideChildFrame(QMdiSubWindow* child)

@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 
 #include <functional>
+#include <initializer_list>
 
 #include "platform/qt/QtWindow.h"
 
@@ -16,6 +17,9 @@ struct Durad;
 namespace orlim {
 
 class EditorView;
+namespace sound {
+class SoundView;
+}
 namespace studio {
 class StudioView;
 }
@@ -41,40 +45,49 @@ private:
     QWidget* view_;
 };
 
-// The staff frame with its "Staff Tools": every button's command goes to `onCommand`,
-// which hands it to the frame's view; the buttons of a group check like radio buttons.
-class CStaffFrame final : public CChildFrame {
+// A child frame with a tool bar above its view: every button's command goes to
+// `onCommand`, which hands it to the frame's view.
+class CToolFrame : public CChildFrame {
 public:
-    CStaffFrame(Durad* music, std::function<void(int)> onCommand);
+    CToolFrame(int resourceId, const QString& title, QWidget* view, QToolBar* tools);
 
     QToolBar* toolBar() const { return tools_; }
     // The tool bar's button of a command, or null.
     QAction* toolAction(int id) const;
 
+protected:
+    // Checks the buttons of the frame's initial tools.
+    void checkTools(std::initializer_list<int> ids);
+
+private:
+    QToolBar* tools_;
+};
+
+// The staff frame with its "Staff Tools".
+class CStaffFrame final : public CToolFrame {
+public:
+    CStaffFrame(Durad* music, std::function<void(int)> onCommand);
+
 private:
     std::intptr_t onMusMessage(std::uint32_t msg, WParam wParam, LParam lParam);
 
-    QToolBar* tools_;
     QtWindow window_{this, [this](std::uint32_t m, WParam w, LParam l) { return onMusMessage(m, w, l); }};
 };
 
-class CSoundFrame final : public CChildFrame {
+// The sound frame with its tool bar of operation, resolution, scale and following.
+class CSoundFrame final : public CToolFrame {
 public:
-    CSoundFrame();
+    CSoundFrame(Durad* music, std::function<void(int)> onCommand);
+
+    sound::SoundView* soundView() const;
 };
 
-// The studio frame with its tool bar of operation, resolution and following, whose
-// commands go to `onCommand` like the staff frame's.
-class CStudioFrame final : public CChildFrame {
+// The studio frame with its tool bar of operation, resolution and following.
+class CStudioFrame final : public CToolFrame {
 public:
     CStudioFrame(Durad* music, std::function<void(int)> onCommand);
 
     studio::StudioView* studioView() const;
-    QToolBar* toolBar() const { return tools_; }
-    QAction* toolAction(int id) const;
-
-private:
-    QToolBar* tools_;
 };
 
 // Hides a child frame; the window below it in the stacking order gets the focus when

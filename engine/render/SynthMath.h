@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "plugin-api/SampleRequest.h"
+
 namespace orlim {
 
 // Frequency in Hz of a pitch in cents (middle C = 6000 cents = 261.63 Hz), from a
@@ -43,22 +45,6 @@ inline std::int64_t oscillatorPeriod(std::uint32_t outRate, std::int64_t rateMil
         return 0;
     const std::int64_t period = static_cast<std::int64_t>(outRate) * 1000 / rateMilliHz;
     return period - period % 4;
-}
-
-// Full-scale value of an output sample of `outBytes` bytes: 127, 32767, 8388607 or
-// 2147483647; unknown widths count as 2 bytes.
-inline std::int64_t fullScale(unsigned outBytes)
-{
-    switch (outBytes) {
-    case 1:
-        return 127;
-    case 3:
-        return 8388607;
-    case 4:
-        return 2147483647;
-    default:
-        return 32767;
-    }
 }
 
 // Gain of a level in mB: 10^(level / 2000).

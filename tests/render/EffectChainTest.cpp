@@ -43,12 +43,6 @@ protected:
     void SetUp() override
     {
         RenderFixture::SetUp();
-        // A copy of the test effect under the name of the built-in parameters, in the
-        // user's plug-in folder of this test process.
-        std::filesystem::create_directories(userPluginFolder());
-        effectCopy = std::filesystem::path(userPluginFolder()) / "effect.dll";
-        std::filesystem::copy_file(programFolder() / "testeffect.dll", effectCopy,
-                                   std::filesystem::copy_options::overwrite_existing);
         SampleRequest answer = plainAnswer();
         answer.startOffset = 100;
         addSource(0, testSource(0, TestSource::Sine, 20000, answer));
@@ -61,9 +55,11 @@ protected:
         RenderFixture::TearDown();
     }
 
-    bool effectCopyLoaded() const
+    // Whether the effect plug-in of the built-in parameters, found beside the program,
+    // is loaded in this process.
+    static bool effectDllLoaded()
     {
-        void* handle = dlopen(effectCopy.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        void* handle = dlopen((programFolder() / "effect.dll").c_str(), RTLD_NOW | RTLD_NOLOAD);
         if (handle)
             dlclose(handle);
         return handle != nullptr;
@@ -89,8 +85,6 @@ protected:
         resetRenderState();
         return bytes;
     }
-
-    std::filesystem::path effectCopy;
 };
 
 TEST_F(EffectChainTest, WithDisableEffectAnEffectDllEntryChangesNothingAndLoadsNothing)
@@ -100,14 +94,14 @@ TEST_F(EffectChainTest, WithDisableEffectAnEffectDllEntryChangesNothingAndLoadsN
     const std::vector<unsigned char> plain = renderWithoutEffects(0, 0);
     request.flags = kPlayDisableEffect;
     EXPECT_EQ(render(0, 0), plain);
-    EXPECT_FALSE(effectCopyLoaded());
+    EXPECT_FALSE(effectDllLoaded());
 
     request.flags = 0;
     resetRenderState();
     const std::vector<unsigned char> treated = render(0, 0);
     EXPECT_NE(treated, plain);
-    EXPECT_TRUE(effectCopyLoaded());
-    EXPECT_EQ(callsOf("effect.dll"), 1);
+    EXPECT_TRUE(effectDllLoaded());
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(EffectChainTest, AnEffectWhoseRangeEndsAtTheNoteDoesNotApplyToIt)

@@ -57,7 +57,8 @@ echo "== cmake --install"
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/orlim bin/orlim-render bin/orlim-convert lib/orlim-durad/orlim lib/orlim-durad/libdurad.so \
-            lib/orlim-durad/kestrow.dll lib/orlim-durad/tivenor.dll lib/orlim-durad/midiset.pre \
+            lib/orlim-durad/kestrow.dll lib/orlim-durad/tivenor.dll lib/orlim-durad/effect.dll \
+            lib/orlim-durad/effpre.bin lib/orlim-durad/midiset.pre \
             lib/orlim-durad/readme.txt lib/orlim-durad/soundfont/midiset.sf2 \
             share/applications/orlim-durad.desktop share/icons/hicolor/scalable/apps/orlim-durad.svg \
             share/mime/packages/orlim-durad.xml; do

@@ -1,9 +1,11 @@
 // A plug-in for the registration and sound-view tests: its about entry names it, and
 // its setup answers at once, without a dialog, with a record of its own that carries
 // the position asked for and counts the calls in its display text ("Fake 1", ...).
-// Built once as a source (FAKE_SOURCE) and once as an effect plug-in. With the
-// environment variable ORLIM_FAKE_SETUP set to "cancel" the setup cancels, with
-// "short" it answers a record shorter than the common head.
+// Built once as a source (FAKE_SOURCE) and once as an effect plug-in. Given a record
+// of its own to edit, it keeps that record's place (start, and an effect's length), as
+// the real plug-ins do. With the environment variable ORLIM_FAKE_SETUP set to "cancel"
+// the setup cancels, with "short" it answers a record shorter than the common head,
+// with "long" one of 120 bytes instead of 96.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,18 +14,26 @@
 
 namespace {
 
-unsigned char record[96];
+unsigned char record[120];
 int calls = 0;
 
-void* answer(std::uint32_t position, std::size_t startOffset)
+bool modeIs(const char* mode, const char* wanted)
+{
+    return mode && std::strcmp(mode, wanted) == 0;
+}
+
+// `placeBytes` of the current record from the start offset on are its place.
+void* answer(const void* current, std::uint32_t position, std::size_t startOffset, std::size_t placeBytes)
 {
     const char* mode = std::getenv("ORLIM_FAKE_SETUP");
-    if (mode && std::strcmp(mode, "cancel") == 0)
+    if (modeIs(mode, "cancel"))
         return nullptr;
     std::memset(record, 0, sizeof record);
-    const std::uint16_t length = mode && std::strcmp(mode, "short") == 0 ? 40 : sizeof record;
+    const std::uint16_t length = modeIs(mode, "short") ? 40 : modeIs(mode, "long") ? 120 : 96;
     std::memcpy(record, &length, 2);
     std::memcpy(record + startOffset, &position, 4);
+    if (current)
+        std::memcpy(record + startOffset, static_cast<const unsigned char*>(current) + startOffset, placeBytes);
 #ifdef FAKE_SOURCE
     std::strcpy(reinterpret_cast<char*>(record + 12), "fakesource.dll");
 #else
@@ -46,10 +56,10 @@ ORLIM_PLUGIN_EXPORT int srcHelp() noexcept
     return 1;
 }
 
-ORLIM_PLUGIN_EXPORT orlim::SourceEntry* srcSetup(orlim::WindowHandle, const orlim::SourceEntry*, int,
+ORLIM_PLUGIN_EXPORT orlim::SourceEntry* srcSetup(orlim::WindowHandle, const orlim::SourceEntry* current, int,
                                                  std::uint32_t position) noexcept
 {
-    return static_cast<orlim::SourceEntry*>(answer(position, orlim::SourceEntryOffset::start));
+    return static_cast<orlim::SourceEntry*>(answer(current, position, orlim::SourceEntryOffset::start, 4));
 }
 #else
 ORLIM_PLUGIN_EXPORT const char* effAbout(orlim::WindowHandle parent) noexcept
@@ -62,9 +72,9 @@ ORLIM_PLUGIN_EXPORT int effHelp() noexcept
     return 1;
 }
 
-ORLIM_PLUGIN_EXPORT orlim::EffectEntry* effSetup(orlim::WindowHandle, const orlim::EffectEntry*, int,
+ORLIM_PLUGIN_EXPORT orlim::EffectEntry* effSetup(orlim::WindowHandle, const orlim::EffectEntry* current, int,
                                                  std::uint32_t position) noexcept
 {
-    return static_cast<orlim::EffectEntry*>(answer(position, orlim::EffectEntryOffset::start));
+    return static_cast<orlim::EffectEntry*>(answer(current, position, orlim::EffectEntryOffset::start, 8));
 }
 #endif

@@ -68,4 +68,7 @@ struct ItemPicture {
     }
 };
 
+// A picture of lines, fills and texts only.
+using BasicPicture = ItemPicture<LineItem, FillItem, TextItem>;
+
 } // namespace orlim::views

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <variant>
 
 namespace orlim::views {
 namespace {
@@ -46,6 +47,15 @@ void paintItem(QPainter& painter, const TextItem& text)
     const QFont font = textFont(text);
     painter.setFont(font);
     painter.drawText(QPoint(text.left, text.top + QFontMetrics(font).ascent()), QString::fromStdString(text.text));
+}
+
+void paintPicture(QPainter& painter, const BasicPicture& picture)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const BasicPicture::Item& item : picture.items)
+        std::visit([&painter](const auto& drawn) { paintItem(painter, drawn); }, item);
+    painter.restore();
 }
 
 void drawPlayLine(QPainter& painter, int x, int bottom, const Rgb& color)

@@ -15,6 +15,9 @@ void paintItem(QPainter& painter, const LineItem& line);
 void paintItem(QPainter& painter, const FillItem& fill);
 void paintItem(QPainter& painter, const TextItem& text);
 
+// Draws every item of a picture of lines, fills and texts, in order, without smoothing.
+void paintPicture(QPainter& painter, const BasicPicture& picture);
+
 // A vertical line from the top to `bottom` that the same call undoes. Nothing for x at
 // or left of 0.
 void drawPlayLine(QPainter& painter, int x, int bottom, const Rgb& color);

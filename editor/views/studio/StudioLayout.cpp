@@ -12,30 +12,6 @@ namespace {
 
 using namespace command;
 
-std::optional<int> resolutionOf(int command)
-{
-    switch (command) {
-    case kResolution4: return 32;
-    case kResolution8: return 16;
-    case kResolution16: return 8;
-    case kResolution32: return 4;
-    case kResolution64: return 2;
-    case kResolution128: return 1;
-    default: return std::nullopt;
-    }
-}
-
-CommandResult stepSetting(int& value, int step, int low, int high)
-{
-    const int stepped = value + step;
-    if (stepped < low || stepped > high) {
-        value = std::clamp(stepped, low, high);
-        return CommandResult::Unchanged;
-    }
-    value = stepped;
-    return CommandResult::Changed;
-}
-
 // A span of zero would divide by zero; it counts as one.
 double spanOf(const Axis& axis)
 {
@@ -52,20 +28,13 @@ bool inside(int value, int low, int high)
 
 CommandResult applyStudioCommand(StudioSettings& settings, int command)
 {
-    if (const auto grid = resolutionOf(command)) {
-        settings.grid = *grid;
-        return CommandResult::Changed;
-    }
     switch (command) {
-    case kMoveOperation: settings.operation = Operation::Move; return CommandResult::Changed;
-    case kDeleteOperation: settings.operation = Operation::Delete; return CommandResult::Changed;
-    case kSynchronize: settings.synchronise = !settings.synchronise; return CommandResult::Changed;
-    case kTrackHeightUp: return stepSetting(settings.bandHeight, 10, 60, 400);
-    case kTrackHeightDown: return stepSetting(settings.bandHeight, -10, 60, 400);
-    case kScaleUp: return stepSetting(settings.scale, 1, 1, 10);
-    case kScaleDown: return stepSetting(settings.scale, -1, 1, 10);
+    case kTrackHeightUp: return views::stepSetting(settings.bandHeight, 10, 60, 400);
+    case kTrackHeightDown: return views::stepSetting(settings.bandHeight, -10, 60, 400);
+    case kScaleUp: return views::stepSetting(settings.scale, 1, 1, 10);
+    case kScaleDown: return views::stepSetting(settings.scale, -1, 1, 10);
     case kZoomReset: return CommandResult::Unchanged;
-    default: return CommandResult::NotMine;
+    default: return views::applyToolCommand(settings, command);
     }
 }
 

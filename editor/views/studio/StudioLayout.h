@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "editor/views/common/ViewCommands.h"
 #include "editor/views/common/ViewGeometry.h"
 #include "engine/include/durad.h"
 
 namespace orlim::studio {
 
+using views::CommandResult;
+using views::Operation;
 using views::PixelRect;
 
 inline constexpr int kPanelWidth = 230;    // the curve area starts here
@@ -34,15 +37,10 @@ struct Axis {
     int maximum = 0;
 };
 
-enum class Operation { Move = 1, Delete = 2 };
-
-struct StudioSettings {
+struct StudioSettings : views::ToolSettings {
     int bandHeight = 60; // 60..400 in steps of 10
     int scale = 2;       // pixels per tick, 1..10
-    int grid = 16;       // snapping step in ticks: 1, 2, 4, 8, 16 or 32
     Curve selected = Curve::Loudness;
-    Operation operation = Operation::Move;
-    bool synchronise = false;
     std::array<Axis, kCurveCount> axes = {{{128, 12800}, {-4800, 4800}, {-32000, 32000}, {-32000, 32000},
                                            {-32000, 32000}}};
 
@@ -50,7 +48,6 @@ struct StudioSettings {
     Axis& axis(Curve curve) { return axes[static_cast<std::size_t>(curveIndex(curve))]; }
 };
 
-enum class CommandResult { NotMine, Unchanged, Changed };
 // Applies a tool-bar or zoom-strip command. A zoom step that is clamped changes nothing.
 CommandResult applyStudioCommand(StudioSettings& settings, int command);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "editor/views/common/MeasureRuler.h"
 #include "editor/views/studio/StudioCurves.h"
 
 namespace orlim::studio {
@@ -50,28 +51,6 @@ void drawLegend(StudioPicture& picture, const StudioSettings& settings)
         if (curve == settings.selected)
             frame(picture, left - 2, 1, left + 18, 19, kBlack, kBlack);
     }
-}
-
-void drawRuler(StudioPicture& picture, const StudioLayout& layout)
-{
-    picture.fill(kPanelWidth, 0, layout.width, kTopStrip, kRulerFill);
-    const int gridStep = std::max(layout.scale * layout.grid, 1);
-    for (int offset = 0; offset <= 1; ++offset) {
-        const Rgb pen = offset == 0 ? kRulerPen : kWhite;
-        for (std::size_t i = 0; i + 1 < layout.starts.size(); ++i) {
-            const std::int64_t x = layout.xOfTick(layout.starts[i]);
-            const std::int64_t next = std::min<std::int64_t>(layout.xOfTick(layout.starts[i + 1]), layout.width);
-            if (x > layout.width)
-                break;
-            const int left = static_cast<int>(x) + offset;
-            picture.line(left, 0, left, 19, 1, pen);
-            if (offset == 0)
-                label(picture, left + 2, 0, std::to_string(layout.firstMeasure + static_cast<int>(i) + 1));
-            for (std::int64_t mark = x + gridStep; mark < next; mark += gridStep)
-                picture.line(static_cast<int>(mark) + offset, 15, static_cast<int>(mark) + offset, 19, 1, pen);
-        }
-    }
-    picture.line(kPanelWidth, 19, layout.width, 19, 1, kBlack);
 }
 
 void drawNotes(StudioPicture& picture, Durad* music, const StudioLayout& layout, const Band& band)
@@ -271,7 +250,8 @@ StudioPicture buildStudioPicture(Durad* music, const StudioSettings& settings, c
     picture.height = layout.height;
     picture.fill(0, kTopStrip, layout.width, layout.height, kLightGrey);
     drawLegend(picture, settings);
-    drawRuler(picture, layout);
+    views::drawMeasureRuler(picture, {kPanelWidth, kPanelWidth, layout.width, layout.scale, layout.grid,
+                                      layout.firstMeasure, layout.starts});
     for (const Band& band : layout.bands)
         drawBand(picture, music, settings, flags, layout, band);
     return picture;

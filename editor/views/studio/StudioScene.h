@@ -13,11 +13,9 @@ using views::LineItem;
 using views::Rgb;
 using views::TextItem;
 
-using StudioPicture = views::ItemPicture<LineItem, FillItem, TextItem>;
+using StudioPicture = views::BasicPicture;
 
 inline constexpr Rgb kLightGrey{200, 200, 200};
-inline constexpr Rgb kRulerFill{192, 192, 192};
-inline constexpr Rgb kRulerPen{128, 128, 128};
 inline constexpr Rgb kCentreLine{160, 160, 160};
 inline constexpr Rgb kShadow{100, 100, 100};
 inline constexpr Rgb kPlayLine{0, 64, 0};

@@ -7,9 +7,8 @@
 
 #include "editor/common/CommandIds.h"
 #include "editor/dialogs/CRangeDlg.h"
-#include "editor/dialogs/CTextPromptDlg.h"
+#include "editor/views/common/PicturePainter.h"
 #include "editor/views/common/ZoomStripView.h"
-#include "editor/views/studio/StudioPainter.h"
 #include "engine/include/DuradMessages.h"
 
 namespace orlim::studio {
@@ -57,14 +56,8 @@ Qt::CursorShape cursorShape(PointerShape shape)
 
 } // namespace
 
-StudioView::StudioView(Durad* music, QWidget* parent) : QWidget(parent), music_(music)
+StudioView::StudioView(Durad* music, QWidget* parent) : PictureView(music, kPlayLine, parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-
-    verticalBar_ = views::makeViewScrollBar(this, Qt::Vertical);
-    horizontalBar_ = views::makeViewScrollBar(this, Qt::Horizontal);
     connect(verticalBar_, &QAbstractSlider::actionTriggered, this, &StudioView::onVerticalAction);
     connect(verticalBar_, &QAbstractSlider::sliderReleased, this, [this] {
         if (const auto track = views::scrollTracks(ScrollCode::ThumbReleased, firstTrack_, musGetTrackCount(music_),
@@ -107,16 +100,8 @@ std::vector<std::uint8_t> StudioView::muteMask()
 
 const StudioLayout& StudioView::layout()
 {
-    if (stale_)
-        rebuildPicture();
+    layOutIfStale();
     return layout_;
-}
-
-const QImage& StudioView::picture()
-{
-    if (stale_)
-        rebuildPicture();
-    return picture_;
 }
 
 void StudioView::repaintAt(int firstMeasure, int firstTrack)
@@ -126,48 +111,18 @@ void StudioView::repaintAt(int firstMeasure, int firstTrack)
     invalidate();
 }
 
-void StudioView::movePlayLine(std::uint32_t tick)
+void StudioView::rebuildPicture(QImage& picture)
 {
-    playLineTick_ = tick;
-    update();
-}
-
-void StudioView::invalidate()
-{
-    stale_ = true;
-    // A new picture starts with the play line at the start of the music.
-    playLineTick_ = 0;
-    update();
-}
-
-void StudioView::rebuildPicture()
-{
-    stale_ = false;
     layout_ = layoutStudio(music_, settings_, flags_, firstMeasure_, firstTrack_, width(), height());
     firstTrack_ = layout_.firstTrack;
-    {
-        const QSignalBlocker verticalBlock(verticalBar_);
-        verticalBar_->setRange(0, layout_.trackCount);
-        verticalBar_->setValue(firstTrack_);
-        const QSignalBlocker horizontalBlock(horizontalBar_);
-        horizontalBar_->setRange(0, views::horizontalScrollMaximum(music_, firstMeasure_));
-        horizontalBar_->setValue(firstMeasure_);
-    }
-    if (picture_.size() != size())
-        picture_ = QImage(size(), QImage::Format_RGB32);
-    QPainter painter(&picture_);
-    paintStudioPicture(painter, buildStudioPicture(music_, settings_, flags_, layout_));
+    showScrollPositions(layout_.trackCount, firstTrack_, firstMeasure_);
+    QPainter painter(&picture);
+    views::paintPicture(painter, buildStudioPicture(music_, settings_, flags_, layout_));
 }
 
-void StudioView::paintEvent(QPaintEvent*)
+std::int64_t StudioView::playLineX(std::uint32_t tick) const
 {
-    if (stale_)
-        rebuildPicture();
-    QPainter painter(this);
-    painter.drawImage(0, 0, picture_);
-    const std::int64_t x = layout_.xOfTick(playLineTick_);
-    if (x > 0 && x <= width())
-        drawStudioPlayLine(painter, static_cast<int>(x), height());
+    return layout_.xOfTick(tick);
 }
 
 void StudioView::resizeEvent(QResizeEvent*)
@@ -223,7 +178,7 @@ void StudioView::showPointer(const PointerFeedback& feedback)
     if (feedback.holdX && feedback.holdY)
         QCursor::setPos(mapToGlobal(QPoint(*feedback.holdX, *feedback.holdY)));
     if (feedback.status)
-        sendMessage(windowOf(window()), WM_MUS_POSTEXT, 0, reinterpret_cast<LParam>(feedback.status->c_str()));
+        showPosition(*feedback.status);
 }
 
 void StudioView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -253,19 +208,11 @@ void StudioView::editAxis(Curve curve)
 
 void StudioView::renameTrack(int track)
 {
-    const char* name = musGetTrackName(music_, track);
-    CTextPromptDlg prompt("Track Name", "Edit the Track Name.", QString::fromUtf8(name ? name : ""), this);
-    if (prompt.exec() != QDialog::Accepted)
+    const auto name = askTrackName(track);
+    if (!name)
         return;
-    input_.renameTrack(track, prompt.text().toStdString());
+    input_.renameTrack(track, *name);
     invalidate();
-}
-
-void StudioView::placePosition(std::uint32_t tick)
-{
-    sendMessage(windowOf(window()), WM_MUS_POSITION, static_cast<WParam>(musGetMeasureIndex(music_, tick) + 1),
-                static_cast<LParam>(tick));
-    movePlayLine(tick);
 }
 
 // --- Scrolling and messages ---------------------------------------------------------------
@@ -302,15 +249,15 @@ void StudioView::onHorizontalAction(int action)
     repaintAt(measure, firstTrack_);
 }
 
-void StudioView::followPlayback(int measure, std::uint32_t tick)
+bool StudioView::showsTick(std::uint32_t tick)
 {
-    if (!settings_.synchronise || !hasFocus())
-        return;
     const StudioLayout& laidOut = layout();
-    const std::int64_t x = laidOut.xOfTick(tick);
-    if (tick < laidOut.firstStart() || x >= width())
-        repaintAt(measure, firstTrack_);
-    movePlayLine(tick);
+    return tick >= laidOut.firstStart() && laidOut.xOfTick(tick) < width();
+}
+
+void StudioView::scrollToMeasure(int measure)
+{
+    repaintAt(measure, firstTrack_);
 }
 
 std::intptr_t StudioView::onMusMessage(std::uint32_t msg, WParam wParam, LParam lParam)
@@ -318,7 +265,9 @@ std::intptr_t StudioView::onMusMessage(std::uint32_t msg, WParam wParam, LParam 
     switch (msg) {
     case WM_MUS_LOADED: repaintAt(0, 0); break;
     case WM_MUS_CHANGED: invalidate(); break;
-    case WM_MUS_POSITION: followPlayback(static_cast<int>(wParam), static_cast<std::uint32_t>(lParam)); break;
+    case WM_MUS_POSITION:
+        followPlayback(settings_.synchronise, static_cast<int>(wParam), static_cast<std::uint32_t>(lParam));
+        break;
     default: break;
     }
     return 0;

@@ -5,23 +5,18 @@
 // line is drawn over that picture. The view keeps the track flags and the mute mask
 // that Play uses, not the music.
 
-#include <QImage>
-#include <QWidget>
-
 #include <cstdint>
 #include <vector>
 
-#include "editor/common/EditorView.h"
+#include "editor/views/common/PictureView.h"
 #include "editor/views/studio/StudioInput.h"
 #include "editor/views/studio/StudioLayout.h"
 #include "editor/views/studio/StudioScene.h"
 #include "platform/qt/QtWindow.h"
 
-class QScrollBar;
-
 namespace orlim::studio {
 
-class StudioView final : public QWidget, public EditorView {
+class StudioView final : public views::PictureView {
 public:
     explicit StudioView(Durad* music, QWidget* parent = nullptr);
 
@@ -37,16 +32,16 @@ public:
     const TrackFlagList& trackFlags() const { return flags_; }
     int firstMeasure() const { return firstMeasure_; }
     int firstTrack() const { return firstTrack_; }
-    std::uint32_t playLineTick() const { return playLineTick_; }
     // The layout of the last paint (laid out first when the view has not painted yet).
     const StudioLayout& layout();
-    const QImage& picture();
 
     void repaintAt(int firstMeasure, int firstTrack);
-    void movePlayLine(std::uint32_t tick);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void rebuildPicture(QImage& picture) override;
+    std::int64_t playLineX(std::uint32_t tick) const override;
+    bool showsTick(std::uint32_t tick) override;
+    void scrollToMeasure(int measure) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -55,30 +50,20 @@ protected:
 
 private:
     std::intptr_t onMusMessage(std::uint32_t msg, WParam wParam, LParam lParam);
-    void followPlayback(int measure, std::uint32_t tick);
     void onVerticalAction(int action);
     void onHorizontalAction(int action);
     void scrollToTrack(int track);
     void editAxis(Curve curve);
     void renameTrack(int track);
-    void placePosition(std::uint32_t tick);
     void showPointer(const PointerFeedback& feedback);
-    void rebuildPicture();
     void placeChildren();
-    void invalidate();
 
-    Durad* music_;
     StudioSettings settings_;
     TrackFlagList flags_;
     StudioInput input_{music_, settings_, flags_};
     int firstMeasure_ = 0;
     int firstTrack_ = 0;
-    std::uint32_t playLineTick_ = 0;
-    bool stale_ = true;
     StudioLayout layout_;
-    QImage picture_;
-    QScrollBar* verticalBar_;
-    QScrollBar* horizontalBar_;
     QWidget* verticalZoom_;
     QWidget* horizontalZoom_;
     QtWindow window_{this, [this](std::uint32_t m, WParam w, LParam l) { return onMusMessage(m, w, l); }};

@@ -1,0 +1,136 @@
+// What effect.dll's echo and reverb cost a whole render: the demo song (orlim-make-demo,
+// four rounds, about a minute) with its General MIDI sounds from the default preset,
+// rendered to 16-bit stereo at 44.1 kHz through kestrow.dll and effect.dll, without
+// effects, with an echo on the flute and a reverb on the piano, and with a reverb on
+// every track. Reports how many times faster than real time each renders.
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/formats/MidiImport.h"
+#include "engine/model/Durad.h"
+#include "engine/model/Editing.h"
+#include "engine/model/Timeline.h"
+#include "engine/render/RenderPass.h"
+#include "engine/render/RenderState.h"
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
+#include "plugins/effect/EffectPresets.h"
+
+namespace {
+
+using namespace orlim;
+using effect::builtInPresets;
+using effect::makeRecord;
+
+const std::filesystem::path& programFolder()
+{
+    static const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    return folder;
+}
+
+const effect::Preset& preset(const std::string& name)
+{
+    for (const effect::Preset& p : builtInPresets())
+        if (p.name == name)
+            return p;
+    throw std::runtime_error("no preset " + name);
+}
+
+std::unique_ptr<Durad> openDemo()
+{
+    setMessagePresenter([](WindowHandle, const std::string&, const std::string&, MessageButtons) {
+        return MessageAnswer::Ok;
+    });
+    const std::string song = (std::filesystem::temp_directory_path() / "orlim-bm-effects.mid").string();
+    const std::string command = (programFolder() / "orlim-make-demo").string() + " " + song + " 4";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("orlim-make-demo failed");
+    auto durad = std::make_unique<Durad>(nullptr);
+    if (!importMidi(*durad, song, (programFolder() / "midiset.pre").string()))
+        throw std::runtime_error("the demo did not import");
+    std::filesystem::remove(song);
+    return durad;
+}
+
+void addEffect(Durad& durad, int track, const std::string& presetName, std::uint32_t ticks)
+{
+    const std::vector<std::uint8_t> record = makeRecord(preset(presetName).settings, presetName, 0, ticks);
+    if (insertEffect(durad, track, record.data()) != 1)
+        throw std::runtime_error("the effect was refused");
+}
+
+enum Effects { None = 0, EchoAndReverb = 1, ReverbEverywhere = 2 };
+
+void RenderDemo(benchmark::State& state)
+{
+    char folder[] = "/tmp/orlim-bench-XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    setenv("ORLIM_CONFIG_DIR", folder, 1);
+    SettingsProfile("Orlim").writeString("Player", "TempPath", folder);
+    std::unique_ptr<Durad> demo = openDemo();
+    const std::uint32_t end = musicLength(*demo);
+    const int tracks = trackCount(*demo);
+    switch (state.range(0)) {
+    case EchoAndReverb:
+        addEffect(*demo, 3, "Echo", end + 1);
+        addEffect(*demo, 0, "Hall", end + 1);
+        state.SetLabel("echo on the flute, reverb on the piano");
+        break;
+    case ReverbEverywhere:
+        for (int t = 0; t < tracks; ++t)
+            addEffect(*demo, t, "Hall", end + 1);
+        break;
+    default:
+        break;
+    }
+
+    PlayRequest request;
+    request.music = demo.get();
+    request.start = 0;
+    request.end = end;
+    request.format.formatTag = 1;
+    request.format.channels = 2;
+    request.format.samplesPerSec = 44100;
+    request.format.blockAlign = 4;
+    request.format.avgBytesPerSec = 44100 * 4;
+    request.format.bitsPerSample = 16;
+    const double seconds = static_cast<double>(timeOfPosition(*demo, end + 1, 0)) / 1000.0;
+
+    double rendering = 0.0;
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        resetRenderState();
+        RenderContext context;
+        const auto begun = std::chrono::steady_clock::now();
+        renderSynchronously(context, request);
+        rendering += std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+        bytes = context.renderedBytes;
+    }
+    state.counters["realtime"] = seconds * static_cast<double>(state.iterations()) / rendering;
+    state.counters["song_s"] = seconds;
+    state.counters["tracks"] = tracks;
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    std::filesystem::remove_all(folder);
+}
+
+BENCHMARK(RenderDemo)
+    ->ArgName("effects")
+    ->Arg(None)
+    ->Arg(EchoAndReverb)
+    ->Arg(ReverbEverywhere)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(2);
+
+} // namespace
+
+BENCHMARK_MAIN();
