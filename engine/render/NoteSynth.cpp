@@ -219,18 +219,30 @@ bool NoteSynth::resample(const SampleRequest& r, PitchTable& pitch, const unsign
             }
             const auto i = static_cast<std::int64_t>(p);
             starts_[j] = i - 6;
-            if (i > 6)
-                window.cosSin(Interpolator::angle(p, i - 6), cosines_[j], sines_[j]);
+            run_.thetas[j] = Interpolator::angle(p, i - 6);
             fraction += step;
+        }
+        for (std::uint64_t deferred = kernels_.cosSin(run_, count); deferred != 0; deferred &= deferred - 1) {
+            const auto j = static_cast<std::uint32_t>(__builtin_ctzll(deferred));
+            if (starts_[j] > 0)
+                window.fallbackCosSin(run_.thetas[j], run_.cosines[j], run_.sines[j]);
         }
         for (std::uint32_t j = 0; j < count; ++j) {
             if (starts_[j] > 0) {
                 window.moveTo<Bytes>(starts_[j], block);
-                values_[j] = window.value(cosines_[j], sines_[j], gains, unityGains);
+                const double* scaled = window.scaled();
+                for (int m = 0; m < Interpolator::kHarmonics; ++m)
+                    run_.coefficients[m][j] = scaled[m];
             } else {
-                values_[j] = 0.0;
+                // A window before the block's start sounds as silence: nothing
+                // rotates and every coefficient is 0, so the sum is exactly 0.
+                run_.cosines[j] = 0;
+                run_.sines[j] = 0;
+                for (int m = 0; m < Interpolator::kHarmonics; ++m)
+                    run_.coefficients[m][j] = 0.0;
             }
         }
+        kernels_.sums(run_, count, gains, unityGains, values_);
         for (std::uint32_t j = 0; j < count; ++j) {
             s1 += values_[j];
             const double y = lowPass * (s1 - s2);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/model/Durad.h"
+#include "engine/render/HarmonicSums.h"
 #include "engine/render/NoteCurves.h"
 #include "plugin-api/SampleRequest.h"
 
@@ -49,6 +50,9 @@ inline constexpr std::uint64_t kMaxNoteSamples = std::uint64_t{1} << 28;
 
 class NoteSynth {
 public:
+    // Sums harmonics on `path`, which must be available.
+    explicit NoteSynth(SimdPath path = simdPathInForce()) : kernels_(simdKernels(path)) {}
+
     enum class Result {
         Rendered, // the buffer holds request.totalSamples values
         Stopped,  // the pass's stop word was set; the buffer is incomplete
@@ -75,13 +79,14 @@ private:
                   const std::atomic<std::int32_t>& stop);
     void shapeEnvelope(const SampleRequest& request, LevelTable& level);
 
+    SimdKernels kernels_;
     std::vector<std::int32_t> buffer_ = std::vector<std::int32_t>(2);
     NoteShape shape_;
-    // One run of the resampler: window starts, scaled cosines and sines, values.
-    static constexpr std::uint32_t kRun = 64;
+    // One run of the resampler: window starts, the interpolator's coefficients,
+    // cosines and sines, values.
+    static constexpr std::uint32_t kRun = kHarmonicRun;
     std::int64_t starts_[kRun];
-    std::int32_t cosines_[kRun];
-    std::int32_t sines_[kRun];
+    HarmonicRun run_{};
     double values_[kRun];
 };
 

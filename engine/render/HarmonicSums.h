@@ -1,0 +1,60 @@
+#pragma once
+// The interpolator's steps for a run of output samples at once: the scaled cosine and
+// sine of each sample's angle by the short series, then the sines of the 11 harmonics
+// by fixed-point rotation and their weighted sum. Neighbouring samples do not depend
+// on each other here, so the vector paths compute 4 or 8 samples side by side. Every path does the
+// same integer products and the same double operations in the same order, so every
+// path gives the same bits (floating-point contraction is off for the whole build).
+//
+// The path is picked once per NoteSynth: the best the processor has, unless the
+// environment variable ORLIM_SIMD names another ("baseline", "avx2", "avx512"), which
+// lets the tests compare the paths on one machine. Render thread, no allocation.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace orlim {
+
+enum class SimdPath { Baseline, Avx2, Avx512 };
+
+// The longest run the kernels take.
+inline constexpr std::uint32_t kHarmonicRun = 64;
+
+// One run: per harmonic m and sample j the window's scaled coefficient, per sample the
+// angle and its scaled cosine and sine.
+struct HarmonicRun {
+    alignas(64) double coefficients[11][kHarmonicRun];
+    alignas(64) double thetas[kHarmonicRun];
+    alignas(64) std::int32_t cosines[kHarmonicRun];
+    alignas(64) std::int32_t sines[kHarmonicRun];
+};
+
+// Writes the interpolated values of samples 0 .. count - 1 of `run` into `values`.
+using HarmonicKernel = void (*)(const HarmonicRun& run, std::uint32_t count, const double* gains, bool unity,
+                                double* values);
+
+// Fills the cosines and sines of samples 0 .. count - 1 of `run` from their angles as
+// seriesCosSin does; bit j of the result is set where the series leaves sample j to
+// the library functions.
+using CosSinKernel = std::uint64_t (*)(HarmonicRun& run, std::uint32_t count);
+
+struct SimdKernels {
+    CosSinKernel cosSin;
+    HarmonicKernel sums;
+};
+
+SimdKernels simdKernels(SimdPath path);
+
+// Whether this processor (and its operating system) runs the path.
+bool simdPathAvailable(SimdPath path);
+// Every path available here, baseline first.
+std::vector<SimdPath> availableSimdPaths();
+// The path ORLIM_SIMD asks for when it is available, else the best available one.
+SimdPath simdPathInForce();
+
+std::string_view simdPathName(SimdPath path);
+std::optional<SimdPath> simdPathNamed(std::string_view name);
+
+} // namespace orlim
