@@ -1,8 +1,10 @@
 // Mixing a note into the mix buffer: pan gains, smoothing, saturation, sample widths
 // and channel counts.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -188,6 +190,36 @@ TEST(Mixer, TheFillCountRisesToTheNotesEndAndTheBytesBeforeAreKept)
     // A note beyond what any buffer may hold is left out.
     EXPECT_FALSE(mixNote(signalOf(values), pan, {2, 2, 4}, mix, MixBuffer::kMaxBytes));
     EXPECT_EQ(mix.fill(), 32u);
+}
+
+TEST(MixBuffer, KeepsItsBytesAcrossConsumesAndGrowthsAsAPlainQueueDoes)
+{
+    // Steps of the render pass: a note raises the fill and writes into it, a flush
+    // consumes from the front; the buffer must read as a plain vector treated so.
+    std::mt19937 random(3);
+    MixBuffer mix;
+    std::vector<unsigned char> plain;
+    for (int step = 0; step < 3000; ++step) {
+        if (random() % 3 == 0) {
+            const std::size_t count = random() % (plain.size() + 50);
+            mix.consume(count);
+            plain.erase(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(std::min(count, plain.size())));
+        } else {
+            // Mostly short notes, now and then a long one.
+            const std::size_t offset = random() % (plain.size() + 100);
+            const std::size_t length = random() % 10 == 0 ? random() % 20000 : random() % 500;
+            ASSERT_TRUE(mix.fillTo(offset + length));
+            plain.resize(std::max(plain.size(), offset + length), 0);
+            for (std::size_t k = offset; k < offset + length; ++k) {
+                const auto value = static_cast<unsigned char>(random());
+                mix.data()[k] += value;
+                plain[k] += value;
+            }
+        }
+        ASSERT_EQ(mix.fill(), plain.size()) << "step " << step;
+        ASSERT_TRUE(std::equal(plain.begin(), plain.end(), mix.data())) << "step " << step;
+        ASSERT_LE(mix.capacity(), 4 * std::max<std::size_t>(plain.size(), 20000) + 4 * MixBuffer::kSpare);
+    }
 }
 
 } // namespace
