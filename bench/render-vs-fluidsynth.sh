@@ -14,14 +14,18 @@
 # runs with settings of its own and the project's bank folder, so both renderers use
 # TimGM6mb whatever the user has set.
 #
+# ORLIM_BENCH_BIN=DIR measures the programs of another build's bin folder, unbuilt.
 # With ORLIM_BENCH_PATHS=1 every song is rendered once more on each instruction-set
 # path and with 1, 2 and 4 threads, and the script fails when any output differs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --bench
-# Only what the comparison runs is built, in the main build folder.
-[[ -f build/build.ninja ]] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target orlim-render orlim-make-demo kestrow default-gm-sound >/dev/null
+bin=${ORLIM_BENCH_BIN:-build/bin}
+if [[ -z "${ORLIM_BENCH_BIN:-}" ]]; then
+    # Only what the comparison runs is built, in the main build folder.
+    [[ -f build/build.ninja ]] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build --target orlim-render orlim-make-demo kestrow default-gm-sound >/dev/null
+fi
 
 threads=1
 thread_option=()
@@ -31,7 +35,6 @@ if [[ "${1:-}" == "--threads" ]]; then
     shift 2
 fi
 
-bin=build/bin
 bank=/usr/share/sounds/sf2/TimGM6mb.sf2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -27,7 +27,7 @@ std::uint64_t cosSinBaseline(HarmonicRun& run, std::uint32_t count)
 void sumBaseline(const HarmonicRun& run, std::uint32_t count, const double* gains, bool unity, double* values)
 {
     for (std::uint32_t j = 0; j < count; ++j)
-        values[j] = harmonicSum(run.cosines[j], run.sines[j], &run.coefficients[0][j], kHarmonicRun, gains, unity);
+        values[j] = harmonicSum(run.cosines[j], run.sines[j], &run.coefficients[0][j], HarmonicRun::kStride, gains, unity);
 }
 
 #if defined(__x86_64__)
@@ -152,7 +152,7 @@ template <bool Unity>
         _mm256_storeu_pd(values + j, _mm256_div_pd(sum, six));
     }
     for (; j < count; ++j)
-        values[j] = harmonicSum(run.cosines[j], run.sines[j], &run.coefficients[0][j], kHarmonicRun, gains, Unity);
+        values[j] = harmonicSum(run.cosines[j], run.sines[j], &run.coefficients[0][j], HarmonicRun::kStride, gains, Unity);
 }
 
 void sumAvx2(const HarmonicRun& run, std::uint32_t count, const double* gains, bool unity, double* values)
@@ -189,7 +189,7 @@ template <bool Unity>
         _mm512_storeu_pd(values + j, _mm512_div_pd(sum, six));
     }
     for (; j < count; ++j)
-        values[j] = harmonicSum(run.cosines[j], run.sines[j], &run.coefficients[0][j], kHarmonicRun, gains, Unity);
+        values[j] = harmonicSum(run.cosines[j], run.sines[j], &run.coefficients[0][j], HarmonicRun::kStride, gains, Unity);
 }
 
 void sumAvx512(const HarmonicRun& run, std::uint32_t count, const double* gains, bool unity, double* values)

@@ -10,6 +10,7 @@
 // environment variable ORLIM_SIMD names another ("baseline", "avx2", "avx512"), which
 // lets the tests compare the paths on one machine. Render thread, no allocation.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -25,7 +26,11 @@ inline constexpr std::uint32_t kHarmonicRun = 64;
 // One run: per harmonic m and sample j the window's scaled coefficient, per sample the
 // angle and its scaled cosine and sine.
 struct HarmonicRun {
-    alignas(64) double coefficients[11][kHarmonicRun];
+    // Rows a little longer than a run, so that the 11 coefficients of one sample do
+    // not fall on addresses 4096 bytes apart, which the processor mistakes for a
+    // store and a load of the same place.
+    static constexpr std::size_t kStride = kHarmonicRun + 8;
+    alignas(64) double coefficients[11][kStride];
     alignas(64) double thetas[kHarmonicRun];
     alignas(64) std::int32_t cosines[kHarmonicRun];
     alignas(64) std::int32_t sines[kHarmonicRun];

@@ -485,7 +485,7 @@ TEST(HarmonicSums, EveryPathSumsTheHarmonicsAsTheScalarSum)
                 kernels.sums(*run, count, gains, unity, values);
                 for (std::uint32_t j = 0; j < count; ++j)
                     ASSERT_EQ(values[j], harmonicSum(run->cosines[j], run->sines[j], &run->coefficients[0][j],
-                                                     kHarmonicRun, gains, unity))
+                                                     HarmonicRun::kStride, gains, unity))
                         << "sample " << j << " of " << count;
             }
         }
