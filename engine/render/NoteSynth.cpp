@@ -117,13 +117,25 @@ NoteSynth::Result NoteSynth::synthesize(const Note& note, Track& track, Durad& d
                                         const void* block, bool builtInEffects, NoteCurves& curves,
                                         const std::atomic<std::int32_t>& stop)
 {
+    const Result prepared = prepare(note, track, durad, request, builtInEffects, curves);
+    return prepared == Result::Rendered ? render(request, block, curves, stop) : prepared;
+}
+
+NoteSynth::Result NoteSynth::prepare(const Note& note, Track& track, Durad& durad, SampleRequest& request,
+                                     bool builtInEffects, NoteCurves& curves)
+{
     curves.build(note, track, durad, request.attenuation);
     shape_ = normalizeRequest(request);
     if (!grow(std::uint64_t{request.totalSamples} + 2))
         return Result::Skipped;
     if (builtInEffects)
         applyBuiltInEffect(track, note.position, request, curves, shape_);
+    return Result::Rendered;
+}
 
+NoteSynth::Result NoteSynth::render(const SampleRequest& request, const void* block, NoteCurves& curves,
+                                    const std::atomic<std::int32_t>& stop)
+{
     if (shape_.silent) {
         std::fill_n(buffer_.begin(), request.totalSamples, 0);
         return Result::Rendered;
@@ -148,6 +160,18 @@ NoteSynth::Result NoteSynth::synthesize(const Note& note, Track& track, Durad& d
         return Result::Stopped;
     shapeEnvelope(request, curves.level);
     return Result::Rendered;
+}
+
+std::uint64_t NoteSynth::blockBytesRead(const SampleRequest& r) const
+{
+    if (shape_.silent)
+        return 0;
+    // The window reaches 5 points past the read position, which stays below the loop's
+    // end in a loop and 6 points before the block's end otherwise.
+    const bool loops = r.loopStart < r.loopEnd && r.loopEnd <= r.sampleLength;
+    const std::uint64_t points = loops ? std::max<std::uint64_t>(r.sampleLength, std::uint64_t{r.loopEnd} + 5)
+                                       : r.sampleLength;
+    return points * r.sampleBytes;
 }
 
 template <int Bytes>

@@ -65,6 +65,18 @@ public:
     Result synthesize(const Note& note, Track& track, Durad& durad, SampleRequest& request, const void* block,
                       bool builtInEffects, NoteCurves& curves, const std::atomic<std::int32_t>& stop);
 
+    // The two halves of synthesize. prepare reads the document: it builds the curves,
+    // normalizes the request, makes the buffer large enough and applies the built-in
+    // effect; Rendered means ready for render. render then needs only what prepare
+    // left, the block and the curves, so it may run on another thread than prepare's.
+    Result prepare(const Note& note, Track& track, Durad& durad, SampleRequest& request, bool builtInEffects,
+                   NoteCurves& curves);
+    Result render(const SampleRequest& request, const void* block, NoteCurves& curves,
+                  const std::atomic<std::int32_t>& stop);
+
+    // Bytes of the block that render reads at most for the prepared request.
+    std::uint64_t blockBytesRead(const SampleRequest& request) const;
+
     std::int32_t* values() { return buffer_.data(); }
     const std::int32_t* values() const { return buffer_.data(); }
     // Values the buffer holds room for.
@@ -72,8 +84,10 @@ public:
     // The shape of the last note synthesized.
     const NoteShape& shape() const { return shape_; }
 
-private:
+    // Makes room for `values` values, keeping those held; false when it cannot.
     bool grow(std::uint64_t values);
+
+private:
     template <int Bytes>
     bool resample(const SampleRequest& request, PitchTable& pitch, const unsigned char* block,
                   const std::atomic<std::int32_t>& stop);
