@@ -199,6 +199,97 @@ void sumAvx512(const HarmonicRun& run, std::uint32_t count, const double* gains,
     else
         sumAvx512Lanes<false>(run, count, gains, values);
 }
+
+// The sines of window points 2p and 2p + 1 for harmonic m + 1, side by side as the
+// two 16-bit halves of one 32-bit lane, for multiplying pairs of 16-bit points.
+struct PointPairSines {
+    std::int32_t q[6][11];
+    constexpr PointPairSines() : q{}
+    {
+        for (int p = 0; p < 6; ++p)
+            for (int m = 0; m < 11; ++m)
+                q[p][m] = static_cast<std::int32_t>(static_cast<std::uint16_t>(kHarmonicSines.q[2 * p][m]) |
+                                                    static_cast<std::uint32_t>(
+                                                        static_cast<std::uint16_t>(kHarmonicSines.q[2 * p + 1][m]))
+                                                        << 16);
+    }
+};
+constexpr PointPairSines kPointPairSines{};
+
+// Eight samples' coefficients from the pairs of points of their windows, gathered:
+// pairs[p] holds points 2p and 2p + 1 of each lane's window.
+[[gnu::target("avx2"), gnu::always_inline]] inline void coefficientsOfPairs(const __m256i* pairs, HarmonicRun& run,
+                                                                          std::uint32_t j)
+{
+    const __m256d scale = _mm256_set1_pd(0x1p-27);
+    for (int m = 0; m < 11; ++m) {
+        __m256i sum = _mm256_madd_epi16(pairs[0], _mm256_set1_epi32(kPointPairSines.q[0][m]));
+        for (int p = 1; p < 6; ++p)
+            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(pairs[p], _mm256_set1_epi32(kPointPairSines.q[p][m])));
+        _mm256_store_pd(&run.coefficients[m][j], _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(sum)), scale));
+        _mm256_store_pd(&run.coefficients[m][j + 4],
+                        _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(sum, 1)), scale));
+    }
+}
+
+void coefficientsTail16(const unsigned char* block, const std::int64_t* starts, std::uint32_t from,
+                        std::uint32_t count, HarmonicRun& run)
+{
+    Interpolator window;
+    for (std::uint32_t j = from; j < count; ++j) {
+        if (starts[j] > 0) {
+            window.moveTo<2>(starts[j], block);
+            for (int m = 0; m < 11; ++m)
+                run.coefficients[m][j] = window.scaled()[m];
+        } else {
+            for (int m = 0; m < 11; ++m)
+                run.coefficients[m][j] = 0.0;
+        }
+    }
+}
+
+[[gnu::target("avx2")]] void coefficients16Avx2(const unsigned char* block, const std::int64_t* starts,
+                                                std::uint32_t count, HarmonicRun& run)
+{
+    std::uint32_t j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(starts + j));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(starts + j + 4));
+        // Windows before the block's start read nothing and sum to 0.
+        const __m128i lowMask = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+            _mm256_cmpgt_epi64(low, _mm256_setzero_si256()), _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+        const __m128i highMask = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+            _mm256_cmpgt_epi64(high, _mm256_setzero_si256()), _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+        __m256i pairs[6];
+        for (int p = 0; p < 6; ++p) {
+            const __m256i step = _mm256_set1_epi64x(2 * p);
+            const __m128i a = _mm256_mask_i64gather_epi32(_mm_setzero_si128(), reinterpret_cast<const int*>(block),
+                                                          _mm256_add_epi64(low, step), lowMask, 2);
+            const __m128i b = _mm256_mask_i64gather_epi32(_mm_setzero_si128(), reinterpret_cast<const int*>(block),
+                                                          _mm256_add_epi64(high, step), highMask, 2);
+            pairs[p] = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+        }
+        coefficientsOfPairs(pairs, run, j);
+    }
+    coefficientsTail16(block, starts, j, count, run);
+}
+
+[[gnu::target("avx512f")]] void coefficients16Avx512(const unsigned char* block, const std::int64_t* starts,
+                                                     std::uint32_t count, HarmonicRun& run)
+{
+    std::uint32_t j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m512i at = _mm512_loadu_si512(starts + j);
+        // Windows before the block's start read nothing and sum to 0.
+        const __mmask8 inside = _mm512_cmpgt_epi64_mask(at, _mm512_setzero_si512());
+        __m256i pairs[6];
+        for (int p = 0; p < 6; ++p)
+            pairs[p] = _mm512_mask_i64gather_epi32(_mm256_setzero_si256(), inside,
+                                                   _mm512_add_epi64(at, _mm512_set1_epi64(2 * p)), block, 2);
+        coefficientsOfPairs(pairs, run, j);
+    }
+    coefficientsTail16(block, starts, j, count, run);
+}
 #endif
 
 } // namespace
@@ -208,15 +299,15 @@ SimdKernels simdKernels(SimdPath path)
 #if defined(__x86_64__)
     switch (path) {
     case SimdPath::Avx512:
-        return {cosSinAvx512, sumAvx512};
+        return {cosSinAvx512, sumAvx512, coefficients16Avx512};
     case SimdPath::Avx2:
-        return {cosSinAvx2, sumAvx2};
+        return {cosSinAvx2, sumAvx2, coefficients16Avx2};
     case SimdPath::Baseline:
         break;
     }
 #endif
     (void)path;
-    return {cosSinBaseline, sumBaseline};
+    return {cosSinBaseline, sumBaseline, nullptr};
 }
 
 bool simdPathAvailable(SimdPath path)

@@ -45,9 +45,18 @@ using HarmonicKernel = void (*)(const HarmonicRun& run, std::uint32_t count, con
 // the library functions.
 using CosSinKernel = std::uint64_t (*)(HarmonicRun& run, std::uint32_t count);
 
+// Fills the coefficients of samples 0 .. count - 1 of `run` for windows of a block of
+// 16-bit points: sample j's window holds points starts[j] .. starts[j] + 11, and a
+// sample whose start is 0 or below gets coefficients of 0. The sums are the window's
+// integer sums (any order gives the same integers) scaled as the window scales them.
+using Coefficients16Kernel = void (*)(const unsigned char* block, const std::int64_t* starts, std::uint32_t count,
+                                      HarmonicRun& run);
+
 struct SimdKernels {
     CosSinKernel cosSin;
     HarmonicKernel sums;
+    // Null on the baseline path, where the interpolator's window computes them.
+    Coefficients16Kernel coefficients16;
 };
 
 SimdKernels simdKernels(SimdPath path);

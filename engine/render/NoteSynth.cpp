@@ -175,6 +175,34 @@ std::uint64_t NoteSynth::blockBytesRead(const SampleRequest& r) const
 }
 
 template <int Bytes>
+void NoteSynth::runCoefficients(Interpolator& window, const unsigned char* block, std::uint32_t count)
+{
+    if (Bytes == 2 && kernels_.coefficients16) {
+        kernels_.coefficients16(block, starts_, count, run_);
+    } else {
+        for (std::uint32_t j = 0; j < count; ++j) {
+            if (starts_[j] > 0) {
+                window.moveTo<Bytes>(starts_[j], block);
+                const double* scaled = window.scaled();
+                for (int m = 0; m < Interpolator::kHarmonics; ++m)
+                    run_.coefficients[m][j] = scaled[m];
+            } else {
+                for (int m = 0; m < Interpolator::kHarmonics; ++m)
+                    run_.coefficients[m][j] = 0.0;
+            }
+        }
+    }
+    // A window before the block's start sounds as silence: nothing rotates and every
+    // coefficient is 0, so the sum is exactly 0.
+    for (std::uint32_t j = 0; j < count; ++j) {
+        if (starts_[j] <= 0) {
+            run_.cosines[j] = 0;
+            run_.sines[j] = 0;
+        }
+    }
+}
+
+template <int Bytes>
 bool NoteSynth::resample(const SampleRequest& r, PitchTable& pitch, const unsigned char* block,
                          const std::atomic<std::int32_t>& stop)
 {
@@ -251,21 +279,7 @@ bool NoteSynth::resample(const SampleRequest& r, PitchTable& pitch, const unsign
             if (starts_[j] > 0)
                 window.fallbackCosSin(run_.thetas[j], run_.cosines[j], run_.sines[j]);
         }
-        for (std::uint32_t j = 0; j < count; ++j) {
-            if (starts_[j] > 0) {
-                window.moveTo<Bytes>(starts_[j], block);
-                const double* scaled = window.scaled();
-                for (int m = 0; m < Interpolator::kHarmonics; ++m)
-                    run_.coefficients[m][j] = scaled[m];
-            } else {
-                // A window before the block's start sounds as silence: nothing
-                // rotates and every coefficient is 0, so the sum is exactly 0.
-                run_.cosines[j] = 0;
-                run_.sines[j] = 0;
-                for (int m = 0; m < Interpolator::kHarmonics; ++m)
-                    run_.coefficients[m][j] = 0.0;
-            }
-        }
+        runCoefficients<Bytes>(window, block, count);
         kernels_.sums(run_, count, gains, unityGains, values_);
         for (std::uint32_t j = 0; j < count; ++j) {
             s1 += values_[j];

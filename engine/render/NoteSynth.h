@@ -21,6 +21,8 @@
 
 namespace orlim {
 
+class Interpolator;
+
 // What the request's normalization derives for one note; the built-in effect
 // parameters of an "effect.dll" entry may replace parts of it.
 struct NoteShape {
@@ -91,6 +93,9 @@ private:
     template <int Bytes>
     bool resample(const SampleRequest& request, PitchTable& pitch, const unsigned char* block,
                   const std::atomic<std::int32_t>& stop);
+    // The window coefficients of the run's first `count` samples.
+    template <int Bytes>
+    void runCoefficients(Interpolator& window, const unsigned char* block, std::uint32_t count);
     void shapeEnvelope(const SampleRequest& request, LevelTable& level);
 
     SimdKernels kernels_;

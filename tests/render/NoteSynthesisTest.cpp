@@ -492,6 +492,38 @@ TEST(HarmonicSums, EveryPathSumsTheHarmonicsAsTheScalarSum)
     }
 }
 
+TEST(HarmonicSums, EveryPathsCoefficientsOf16BitWindowsAreTheWindowsOwn)
+{
+    // Full-scale noise with the extremes, windows anywhere up to the block's last
+    // point, and windows before its start.
+    constexpr std::uint32_t kPoints = 3000;
+    std::vector<unsigned char> block = makeBlock(Wave::Noise, kPoints - 8, 2, 32767);
+    for (const std::size_t extreme : {100u, 101u, 2990u})
+        block[2 * extreme + 1] = 0x80, block[2 * extreme] = 0;
+    std::mt19937_64 random(19);
+    auto run = std::make_unique<HarmonicRun>();
+    std::int64_t starts[kHarmonicRun];
+    for (const SimdPath path : availableSimdPaths()) {
+        const SimdKernels kernels = simdKernels(path);
+        if (!kernels.coefficients16)
+            continue;
+        SCOPED_TRACE(simdPathName(path));
+        for (std::uint32_t count = 1; count <= kHarmonicRun; ++count) {
+            for (std::uint32_t j = 0; j < count; ++j)
+                starts[j] = static_cast<std::int64_t>(random() % (kPoints - 11 + 20)) - 20 + 1;
+            kernels.coefficients16(block.data(), starts, count, *run);
+            for (std::uint32_t j = 0; j < count; ++j) {
+                Interpolator window;
+                if (starts[j] > 0)
+                    window.moveTo<2>(starts[j], block.data());
+                for (int m = 0; m < Interpolator::kHarmonics; ++m)
+                    ASSERT_EQ(run->coefficients[m][j], starts[j] > 0 ? window.scaled()[m] : 0.0)
+                        << "window at " << starts[j] << ", harmonic " << m + 1;
+            }
+        }
+    }
+}
+
 TEST(Interpolator, ItsSineTableHasTheQuarterWaveAndItsSymmetry)
 {
     for (int m = 1; m <= 11; ++m)
