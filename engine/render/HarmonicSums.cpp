@@ -201,17 +201,17 @@ void sumAvx512(const HarmonicRun& run, std::uint32_t count, const double* gains,
 }
 
 // The sines of window points 2p and 2p + 1 for harmonic m + 1, side by side as the
-// two 16-bit halves of one 32-bit lane, for multiplying pairs of 16-bit points.
+// two 16-bit halves of a 32-bit lane, repeated over 8 lanes so that each is one load.
 struct PointPairSines {
-    std::int32_t q[6][11];
+    alignas(32) std::int32_t q[11][6][8];
     constexpr PointPairSines() : q{}
     {
-        for (int p = 0; p < 6; ++p)
-            for (int m = 0; m < 11; ++m)
-                q[p][m] = static_cast<std::int32_t>(static_cast<std::uint16_t>(kHarmonicSines.q[2 * p][m]) |
-                                                    static_cast<std::uint32_t>(
-                                                        static_cast<std::uint16_t>(kHarmonicSines.q[2 * p + 1][m]))
-                                                        << 16);
+        for (int m = 0; m < 11; ++m)
+            for (int p = 0; p < 6; ++p)
+                for (int lane = 0; lane < 8; ++lane)
+                    q[m][p][lane] = static_cast<std::int32_t>(
+                        static_cast<std::uint16_t>(kHarmonicSines.q[2 * p][m]) |
+                        static_cast<std::uint32_t>(static_cast<std::uint16_t>(kHarmonicSines.q[2 * p + 1][m])) << 16);
     }
 };
 constexpr PointPairSines kPointPairSines{};
@@ -222,10 +222,13 @@ constexpr PointPairSines kPointPairSines{};
                                                                           std::uint32_t j)
 {
     const __m256d scale = _mm256_set1_pd(0x1p-27);
+#pragma GCC unroll 11
     for (int m = 0; m < 11; ++m) {
-        __m256i sum = _mm256_madd_epi16(pairs[0], _mm256_set1_epi32(kPointPairSines.q[0][m]));
+        const auto* sines = reinterpret_cast<const __m256i*>(kPointPairSines.q[m]);
+        __m256i sum = _mm256_madd_epi16(pairs[0], _mm256_load_si256(sines));
+#pragma GCC unroll 5
         for (int p = 1; p < 6; ++p)
-            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(pairs[p], _mm256_set1_epi32(kPointPairSines.q[p][m])));
+            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(pairs[p], _mm256_load_si256(sines + p)));
         _mm256_store_pd(&run.coefficients[m][j], _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(sum)), scale));
         _mm256_store_pd(&run.coefficients[m][j + 4],
                         _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(sum, 1)), scale));
@@ -274,8 +277,13 @@ void coefficientsTail16(const unsigned char* block, const std::int64_t* starts, 
     coefficientsTail16(block, starts, j, count, run);
 }
 
-[[gnu::target("avx512f")]] void coefficients16Avx512(const unsigned char* block, const std::int64_t* starts,
-                                                     std::uint32_t count, HarmonicRun& run)
+// The eight windows of a group all lie within 32 points from the lowest when they are
+// no more than this apart, as at pitch ratios up to about 2.5: one load then holds
+// them all, and word permutes pick each lane's pairs, far cheaper than gathers.
+constexpr std::int64_t kNearWindows = 32 - 12;
+
+[[gnu::target("avx512f,avx512bw")]] void coefficients16Avx512(const unsigned char* block, const std::int64_t* starts,
+                                                              std::uint32_t count, HarmonicRun& run)
 {
     std::uint32_t j = 0;
     for (; j + 8 <= count; j += 8) {
@@ -283,9 +291,26 @@ void coefficientsTail16(const unsigned char* block, const std::int64_t* starts, 
         // Windows before the block's start read nothing and sum to 0.
         const __mmask8 inside = _mm512_cmpgt_epi64_mask(at, _mm512_setzero_si512());
         __m256i pairs[6];
-        for (int p = 0; p < 6; ++p)
-            pairs[p] = _mm512_mask_i64gather_epi32(_mm256_setzero_si256(), inside,
-                                                   _mm512_add_epi64(at, _mm512_set1_epi64(2 * p)), block, 2);
+        const std::int64_t lowest = _mm512_reduce_min_epi64(at);
+        const std::int64_t span = _mm512_reduce_max_epi64(at) - lowest;
+        if (inside == 0xFF && span <= kNearWindows) {
+            // Only the points the windows read are loaded.
+            const auto words = static_cast<__mmask32>((std::uint64_t{1} << (span + 12)) - 1);
+            const __m512i points = _mm512_maskz_loadu_epi16(words, block + 2 * lowest);
+            const __m256i first = _mm512_cvtepi64_epi32(_mm512_sub_epi64(at, _mm512_set1_epi64(lowest)));
+            // Lane j of pair p: words first_j + 2p and first_j + 2p + 1 of the load.
+            const __m256i pair0 =
+                _mm256_or_si256(first, _mm256_slli_epi32(_mm256_add_epi32(first, _mm256_set1_epi32(1)), 16));
+#pragma GCC unroll 6
+            for (int p = 0; p < 6; ++p) {
+                const __m256i index = _mm256_add_epi16(pair0, _mm256_set1_epi16(static_cast<short>(2 * p)));
+                pairs[p] = _mm512_castsi512_si256(_mm512_permutexvar_epi16(_mm512_zextsi256_si512(index), points));
+            }
+        } else {
+            for (int p = 0; p < 6; ++p)
+                pairs[p] = _mm512_mask_i64gather_epi32(_mm256_setzero_si256(), inside,
+                                                       _mm512_add_epi64(at, _mm512_set1_epi64(2 * p)), block, 2);
+        }
         coefficientsOfPairs(pairs, run, j);
     }
     coefficientsTail16(block, starts, j, count, run);
@@ -319,7 +344,7 @@ bool simdPathAvailable(SimdPath path)
     case SimdPath::Avx2:
         return __builtin_cpu_supports("avx2");
     case SimdPath::Avx512:
-        return __builtin_cpu_supports("avx512f");
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 #endif
     default:
         return false;
