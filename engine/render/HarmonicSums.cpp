@@ -7,9 +7,11 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#if !defined(__clang__)
 // GCC 12 takes the undefined first operand inside some AVX-512 intrinsics for an
 // uninitialized variable.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #endif
 
 namespace orlim {

@@ -315,12 +315,19 @@ void NoteSynth::shapeEnvelope(const SampleRequest& r, LevelTable& level)
             buffer[i] = saturatedInt32(static_cast<double>(i) * gain * widthFactor / delay * static_cast<double>(buffer[i]));
     }
     double fraction = noteOff != 0 ? static_cast<double>(i) / static_cast<double>(noteOff) : 1.0;
+    // The level stays the same over many samples: its gain is looked up when it changes.
+    std::int64_t gainLevel = l;
+    double gain = levelGain(l) * widthFactor;
     const auto segment = [&](std::uint32_t segmentEnd, std::int64_t base, std::uint32_t start, double slope) {
         const std::uint32_t end = std::min(segmentEnd, total);
         for (; i < end; ++i) {
             l = std::int64_t{level.at(fraction)} + base +
                 floorToInt64(static_cast<double>(std::int64_t{i} - start) * slope);
-            buffer[i] = saturatedInt32(static_cast<double>(buffer[i]) * (levelGain(l) * widthFactor));
+            if (l != gainLevel) {
+                gainLevel = l;
+                gain = levelGain(l) * widthFactor;
+            }
+            buffer[i] = saturatedInt32(static_cast<double>(buffer[i]) * gain);
             fraction += step;
         }
     };
@@ -329,17 +336,23 @@ void NoteSynth::shapeEnvelope(const SampleRequest& r, LevelTable& level)
     segment(r.decayEnd, r.levelHold, r.holdEnd, shape_.slopeDecay);
     segment(noteOff, r.levelDecay, r.decayEnd, shape_.slopeRelease);
     {
-        const double gain = levelGain(l) * widthFactor;
+        const double last = levelGain(l) * widthFactor;
         for (; i < total; ++i)
-            buffer[i] = saturatedInt32(static_cast<double>(buffer[i]) * gain);
+            buffer[i] = saturatedInt32(static_cast<double>(buffer[i]) * last);
     }
 
     if (r.tremoloDepth != 0) {
         const std::int64_t period = shape_.tremoloPeriod;
         const double depth = r.tremoloDepth;
+        std::int64_t tremoloLevel = 0;
+        double tremoloGain = levelGain(0);
         for (std::uint64_t j = 0, at = r.tremoloDelay; at < total; ++j, ++at) {
             const std::int64_t tremolo = floorToInt64(triangle(period, j) * depth);
-            buffer[at] = saturatedInt32(static_cast<double>(buffer[at]) * levelGain(tremolo));
+            if (tremolo != tremoloLevel) {
+                tremoloLevel = tremolo;
+                tremoloGain = levelGain(tremolo);
+            }
+            buffer[at] = saturatedInt32(static_cast<double>(buffer[at]) * tremoloGain);
         }
     }
 
