@@ -46,6 +46,19 @@ void writeSample(unsigned char* at, std::int64_t value)
     }
 }
 
+// The value truncated toward zero, as the sum with a sample of `Bytes` bytes clamped
+// to the full scale needs it: a value beyond twice the full scale and one more gives
+// that sum the same limit whatever its size, so it is bounded first, which spares the
+// saturating conversion its branches.
+template <unsigned Bytes>
+std::int64_t boundedAddend(double value)
+{
+    constexpr double bound = 2.0 * static_cast<double>(fullScale(Bytes)) + 2.0;
+    if (value != value)
+        return 0;
+    return static_cast<std::int64_t>(std::clamp(value, -bound, bound));
+}
+
 template <unsigned Bytes>
 void mixInto(const NoteSignal& note, PanTable& pan, unsigned channels, unsigned align, unsigned char* frames)
 {
@@ -89,7 +102,7 @@ void mixInto(const NoteSignal& note, PanTable& pan, unsigned channels, unsigned 
         unsigned char* frame = frames + std::size_t{k} * align;
         for (unsigned c = 0; c < channels; ++c) {
             unsigned char* at = frame + c * Bytes;
-            const std::int64_t sum = readSample<Bytes>(at) + truncToInt64(v * gains.gain[c]);
+            const std::int64_t sum = readSample<Bytes>(at) + boundedAddend<Bytes>(v * gains.gain[c]);
             writeSample<Bytes>(at, std::clamp(sum, -full, full));
         }
     }

@@ -47,7 +47,7 @@ inline std::int64_t oscillatorPeriod(std::uint32_t outRate, std::int64_t rateMil
 
 // Full-scale value of an output sample of `outBytes` bytes: 127, 32767, 8388607 or
 // 2147483647; unknown widths count as 2 bytes.
-inline std::int64_t fullScale(unsigned outBytes)
+constexpr std::int64_t fullScale(unsigned outBytes)
 {
     switch (outBytes) {
     case 1:
