@@ -15,7 +15,8 @@ bool MixBuffer::fillTo(std::uint64_t need)
         // Moving the fill costs no more than the bytes consumed before it; otherwise
         // the storage grows, with the room that keeps the next moves as rare.
         if (head_ >= fill_ || head_ + bytes > kMaxBytes) {
-            std::memmove(bytes_.data(), bytes_.data() + head_, fill_);
+            if (head_ > 0 && fill_ > 0)
+                std::memmove(bytes_.data(), bytes_.data() + head_, fill_);
             head_ = 0;
         }
         if (head_ + bytes > bytes_.size()) {
