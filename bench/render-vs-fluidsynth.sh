@@ -66,7 +66,7 @@ orlim=("$bin/orlim-render" --library "$bin/soundfont")
 check_paths() {
     local file=$1 reference
     reference=$(md5sum <"$work/orlim.wav")
-    for path in scalar sse2 avx2 avx512; do
+    for path in baseline avx2 avx512; do
         for n in 1 2 4; do
             ORLIM_SIMD=$path "${orlim[@]}" "$file" "$work/other.wav" --threads "$n" >/dev/null 2>&1 || continue
             if [[ $(md5sum <"$work/other.wav") != "$reference" ]]; then
