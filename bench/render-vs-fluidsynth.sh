@@ -28,10 +28,8 @@ if [[ -z "${ORLIM_BENCH_BIN:-}" ]]; then
 fi
 
 threads=1
-thread_option=()
 if [[ "${1:-}" == "--threads" ]]; then
     threads=$2
-    thread_option=(--threads "$2")
     shift 2
 fi
 
@@ -81,7 +79,7 @@ results=$work/results
 printf '%-24s %7s | %7s %7s %6s %6s | %7s %7s %6s %6s | %6s | %s\n' \
     file audio-s orlim-s cpu-s rt-x mem-MB fluid-s cpu-s rt-x mem-MB ratio md5
 for file in "${files[@]}"; do
-    read -r orlim_wall orlim_cpu orlim_peak < <(measure "${orlim[@]}" "${thread_option[@]}" "$file" "$work/orlim.wav")
+    read -r orlim_wall orlim_cpu orlim_peak < <(measure "${orlim[@]}" --threads "$threads" "$file" "$work/orlim.wav")
     read -r fluid_wall fluid_cpu fluid_peak < <(measure fluidsynth -ni -F "$work/fluid.wav" -r 44100 -R 0 -C 0 \
         -o synth.cpu-cores="$threads" "$bank" "$file")
     audio=$(audio_seconds "$work/orlim.wav")
