@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 #include <thread>
 
 #include "engine/include/DuradMessages.h"
@@ -17,6 +18,8 @@ namespace {
 
 // More threads than this would only hold more notes in memory at once.
 constexpr unsigned kMostThreads = 64;
+// The editor's settings, where the player's values live.
+constexpr std::string_view kEditorApplication = "Orlim";
 
 // Silence written beyond the mix buffer's fill without growing it.
 constexpr std::size_t kZeroBytes = 32768;
@@ -52,7 +55,7 @@ RenderPass::RenderPass(RenderContext& context)
 
 unsigned renderThreads()
 {
-    const std::int32_t set = SettingsProfile("Orlim").getInt("PLAYER", "THREADS", 0);
+    const std::int32_t set = SettingsProfile(kEditorApplication).getInt("PLAYER", "THREADS", 0);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     return set > 0 ? std::min<unsigned>(static_cast<unsigned>(set), kMostThreads) : std::min(cores, kMostThreads);
 }
