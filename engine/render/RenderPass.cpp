@@ -18,6 +18,8 @@ namespace {
 
 // More threads than this would only hold more notes in memory at once.
 constexpr unsigned kMostThreads = 64;
+// How far in music time the planning may run ahead of the stream.
+constexpr std::int64_t kMostLeadMs = 250;
 // The editor's settings, where the player's values live.
 constexpr std::string_view kEditorApplication = "Orlim";
 
@@ -183,7 +185,7 @@ void RenderPass::renderNote(const Note& note, Track& track, int index, const Sou
     } else {
         job.state.store(NoteJob::Done, std::memory_order_relaxed);
     }
-    plan({&job, answered, 0, tick_, offset, &note, &track, synthCapacity_});
+    plan({&job, answered, s, tick_, offset, &note, &track, synthCapacity_});
 }
 
 NoteJob& RenderPass::freeJob()
@@ -201,9 +203,13 @@ void RenderPass::plan(const Action& action)
         carryOutFirst();
     actions_[(firstAction_ + actionCount_) % kActions] = action;
     ++actionCount_;
-    // One thread carries out each action as soon as it is planned.
+    // One thread carries out each action as soon as it is planned. With workers the
+    // stream stays no more than a short lead behind the planning, so that the device
+    // gets what there is before a plug-in holds the pass up.
     if (!pool_->hasWorkers())
         carryOutAll();
+    while (actionCount_ > 0 && actions_[firstAction_].time + kMostLeadMs < action.time)
+        carryOutFirst();
 }
 
 void RenderPass::carryOutFirst()

@@ -52,7 +52,7 @@ private:
     struct Action {
         NoteJob* job = nullptr;     // the note's, or null for a flush
         std::uint64_t bytes = 0;    // a flush's bytes; a note's samples as its source answered
-        std::int64_t time = 0;      // a flush's time, ms
+        std::int64_t time = 0;      // a flush's time or a note's start, ms
         std::uint64_t tick = 0;     // the position it was planned at
         std::uint64_t offset = 0;   // a note's first frame in the mix buffer
         const Note* note = nullptr; // a note's
