@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <string_view>
 #include <thread>
 
@@ -176,16 +177,30 @@ void RenderPass::renderNote(const Note& note, Track& track, int index, const Sou
     const bool effects = (request_.flags & kPlayDisableEffect) == 0;
     job.result = job.synth.prepare(note, track, music_, job.request, effects, job.curves);
     synthCapacity_ = std::max(synthCapacity_, job.synth.capacity());
-    if (job.result == NoteSynth::Result::Rendered) {
-        // The block is the plug-in's only until its next request: the job keeps a copy.
-        const std::uint64_t bytes = job.synth.blockBytesRead(job.request);
-        const auto* from = static_cast<const unsigned char*>(block);
-        job.block.assign(from, from + bytes);
+    if (job.result == NoteSynth::Result::Rendered && keepBlock(job, block))
         pool_->start(job);
-    } else {
+    else
         job.state.store(NoteJob::Done, std::memory_order_relaxed);
-    }
     plan({&job, answered, s, tick_, offset, &note, &track, synthCapacity_});
+}
+
+bool RenderPass::keepBlock(NoteJob& job, const void* block)
+{
+    // One thread renders the note before the plug-in is asked again.
+    if (!pool_->hasWorkers()) {
+        job.points = block;
+        return true;
+    }
+    // The block is the plug-in's only until its next request: a worker gets a copy.
+    const auto* from = static_cast<const unsigned char*>(block);
+    try {
+        job.block.assign(from, from + job.synth.blockBytesRead(job.request));
+    } catch (const std::bad_alloc&) {
+        job.result = NoteSynth::Result::Skipped;
+        return false;
+    }
+    job.points = job.block.data();
+    return true;
 }
 
 NoteJob& RenderPass::freeJob()

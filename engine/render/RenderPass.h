@@ -82,6 +82,9 @@ private:
     void carryOut(const Action& action);
     void mixJob(const Action& action);
     NoteJob& freeJob();
+    // Points the job at the block it is to render, a copy when a worker renders it;
+    // false when the copy cannot be made.
+    bool keepBlock(NoteJob& job, const void* block);
 
     static constexpr unsigned kActions = 256;
 

@@ -33,7 +33,8 @@ struct NoteJob {
     SampleRequest request{};
     NoteCurves curves;
     NoteSynth synth;
-    std::vector<unsigned char> block;
+    std::vector<unsigned char> block; // the copy of the plug-in's block a worker reads
+    const void* points = nullptr;     // the block to render: the copy or the plug-in's
     // Written by the one that runs the job, read by the render thread after Done:
     NoteSynth::Result result = NoteSynth::Result::Skipped;
 };
