@@ -1,10 +1,12 @@
 // Note synthesis alone: a looping 16-bit block at 44.1 kHz played two seconds long at
-// pitch ratios from 0.5 to 2, with the default filter, envelope and smoothing width.
+// pitch ratios from 0.5 to 2, with the default filter, envelope and smoothing width,
+// on every instruction-set path the processor has (0 baseline, 1 AVX2, 2 AVX-512).
 // Reports output samples per second on one core.
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -37,6 +39,12 @@ std::vector<unsigned char> sineBlock()
 void NoteSynthesis(benchmark::State& state)
 {
     const auto cents = static_cast<int>(state.range(0));
+    const auto path = static_cast<SimdPath>(state.range(1));
+    if (!simdPathAvailable(path)) {
+        state.SkipWithError("the processor lacks this path");
+        return;
+    }
+    state.SetLabel(std::string(simdPathName(path)));
     Durad durad(nullptr);
     insertNote(durad, 0, 0, 60, 128);
     Track* track = trackAt(durad, 0);
@@ -62,7 +70,7 @@ void NoteSynthesis(benchmark::State& state)
     answer.loopStart = 100;
     answer.loopEnd = kLength;
 
-    NoteSynth synth;
+    NoteSynth synth(path);
     NoteCurves curves;
     const std::atomic<std::int32_t> stop{0};
     std::uint64_t samples = 0;
@@ -75,8 +83,12 @@ void NoteSynthesis(benchmark::State& state)
     state.counters["samples/s"] = benchmark::Counter(static_cast<double>(samples), benchmark::Counter::kIsRate);
 }
 
-// Pitch ratios 0.5, 0.71, 1, 1.41 and 2.
-BENCHMARK(NoteSynthesis)->Arg(-1200)->Arg(-600)->Arg(0)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
+// Pitch ratios 0.5, 0.71, 1, 1.41 and 2 on each path.
+BENCHMARK(NoteSynthesis)
+    ->ArgsProduct({{-1200, -600, 0, 600, 1200},
+                   {static_cast<int>(SimdPath::Baseline), static_cast<int>(SimdPath::Avx2),
+                    static_cast<int>(SimdPath::Avx512)}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -84,7 +84,7 @@ static_assert(offsetof(SampleRequest, loopEnd) == 96);
 // Full-scale value of an output sample of `outBytes` bytes: 127, 32767, 8388607 or
 // 2147483647; unknown widths count as 2 bytes. The note buffer that effects treat is
 // scaled to it, and the mixer saturates at it.
-inline std::int64_t fullScale(unsigned outBytes)
+constexpr std::int64_t fullScale(unsigned outBytes)
 {
     switch (outBytes) {
     case 1:

@@ -24,7 +24,7 @@ using namespace orlim;
 
 constexpr const char* kUsage =
     "usage: orlim-render INPUT.(rwm|mid) OUTPUT.wav [--rate HZ] [--channels N]\n"
-    "                    [--preset FILE.pre] [--library DIR]\n"
+    "                    [--preset FILE.pre] [--library DIR] [--threads N]\n"
     "\n"
     "Renders a document (.rwm) or a MIDI file (.mid) to a 16-bit PCM wave file.\n"
     "  --rate HZ          samples per second, 8000..192000 (default 44100)\n"
@@ -33,6 +33,8 @@ constexpr const char* kUsage =
     "                     the installation)\n"
     "  --library DIR      folder of the SoundFont and Giga banks for this run\n"
     "                     (default: the folders set for the plug-ins)\n"
+    "  --threads N        threads to synthesize notes on, 1..64 (default: the\n"
+    "                     editor's setting, all cores when unset)\n"
     "  --help, --version\n";
 
 struct Options {
@@ -42,6 +44,7 @@ struct Options {
     int channels = 2;
     std::string preset; // empty: the installation's midiset.pre
     std::string library;
+    int threads = 0; // 0: as the settings say
 };
 
 std::optional<int> number(const std::string& text)
@@ -60,7 +63,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& options)
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool takesValue = arg == "--rate" || arg == "--channels" || arg == "--preset" || arg == "--library";
+        const bool takesValue = arg == "--rate" || arg == "--channels" || arg == "--preset" || arg == "--library" ||
+                                arg == "--threads";
         if (takesValue && i + 1 >= argc)
             return arg + " needs a value";
         if (arg == "--rate") {
@@ -73,6 +77,11 @@ std::optional<std::string> parse(int argc, char** argv, Options& options)
             if (!channels || *channels < 1 || *channels > 6)
                 return "--channels takes 1 to 6";
             options.channels = *channels;
+        } else if (arg == "--threads") {
+            const auto threads = number(argv[++i]);
+            if (!threads || *threads < 1 || *threads > 64)
+                return "--threads takes 1 to 64";
+            options.threads = *threads;
         } else if (arg == "--preset") {
             options.preset = argv[++i];
         } else if (arg == "--library") {
@@ -98,14 +107,14 @@ std::string lowerEnding(const std::string& path, std::size_t length)
     return ending;
 }
 
-// Points the plug-ins at another bank folder for this run only: the settings are
-// copied into a private folder that this process alone reads and writes, so the
-// user's own settings never change, even when the run is killed.
-class LibraryOverride {
+// Points the plug-ins at another bank folder and sets the render threads for this run
+// only: the settings are copied into a private folder that this process alone reads
+// and writes, so the user's own settings never change, even when the run is killed.
+class PrivateSettings {
 public:
-    explicit LibraryOverride(const std::string& folder)
+    PrivateSettings(const std::string& library, int threads)
     {
-        if (folder.empty())
+        if (library.empty() && threads == 0)
             return;
         std::string pattern = temporaryFolder() + "/orlim-render-XXXXXX";
         if (!mkdtemp(pattern.data()))
@@ -117,20 +126,24 @@ public:
             std::filesystem::copy_file(from, private_ / from.filename(), ignored);
         }
         setenv("ORLIM_CONFIG_DIR", private_.c_str(), 1);
-        for (const char* plugin : {"Kestrow", "Tivenor"}) {
-            const std::string path = std::string("Software\\Orlim Durad\\") + plugin + "\\Library";
-            auto key = SettingsKey::create(SettingsHive::User, path);
-            ready_ = key && key->setString("Path", std::filesystem::absolute(folder).string()) && ready_;
+        if (!library.empty()) {
+            for (const char* plugin : {"Kestrow", "Tivenor"}) {
+                const std::string path = std::string("Software\\Orlim Durad\\") + plugin + "\\Library";
+                auto key = SettingsKey::create(SettingsHive::User, path);
+                ready_ = key && key->setString("Path", std::filesystem::absolute(library).string()) && ready_;
+            }
         }
+        if (threads != 0)
+            ready_ = SettingsProfile("Orlim").writeInt("PLAYER", "THREADS", threads) && ready_;
     }
-    ~LibraryOverride()
+    ~PrivateSettings()
     {
         std::error_code ignored;
         if (!private_.empty())
             std::filesystem::remove_all(private_, ignored);
     }
-    LibraryOverride(const LibraryOverride&) = delete;
-    LibraryOverride& operator=(const LibraryOverride&) = delete;
+    PrivateSettings(const PrivateSettings&) = delete;
+    PrivateSettings& operator=(const PrivateSettings&) = delete;
 
     bool ready() const { return !private_.empty() && ready_; }
 
@@ -187,9 +200,10 @@ int main(int argc, char** argv)
                                                       : std::filesystem::absolute(options.preset).string();
     if (kind == "mid" && !fileSize(preset))
         return fail("cannot read the preset " + preset + ": no such file");
-    LibraryOverride library(options.library);
-    if (!options.library.empty() && !library.ready())
-        return fail("cannot set the bank folder " + options.library + " for this run");
+    PrivateSettings settings(options.library, options.threads);
+    if ((!options.library.empty() || options.threads != 0) && !settings.ready())
+        return fail(options.library.empty() ? "cannot set the threads for this run"
+                                            : "cannot set the bank folder " + options.library + " for this run");
     Durad* durad = musCreateDurad(&window);
     if (!durad)
         return fail("out of memory");

@@ -6,6 +6,7 @@
 // when the window moves. Render thread, no allocation.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -76,6 +77,10 @@ struct PairedHarmonicSines {
 inline constexpr PairedHarmonicSines kPairedHarmonicSines{};
 #endif
 
+// With rounding the series below is within 1e-15 of the true values, the library
+// within an ulp: farther than this from a truncation boundary, both truncate alike.
+inline constexpr double kSeriesMargin = 1e-8;
+
 // trunc(32768 cos theta) and trunc(32768 sin theta) as the C library's cos and sin
 // give them, for theta in [pi/2, 7 pi/12] where the interpolator needs them. A short
 // series decides every case but those within a hair of a truncation boundary (an
@@ -95,19 +100,38 @@ inline bool seriesCosSin(double theta, std::int32_t& cq, std::int32_t& sq)
     const double s = 32768.0 * cosU;
     cq = static_cast<std::int32_t>(c);
     sq = static_cast<std::int32_t>(s);
-    // With rounding the series is within 1e-15 of the true values, the library within
-    // an ulp:
-    // farther than this from a boundary, both truncate alike.
-    constexpr double kMargin = 1e-8;
     const double fc = std::fabs(c - cq);
     const double fs = std::fabs(s - sq);
-    return (cq == 0 || fc >= kMargin) && fc <= 1.0 - kMargin && fs >= kMargin && fs <= 1.0 - kMargin;
+    return (cq == 0 || fc >= kSeriesMargin) && fc <= 1.0 - kSeriesMargin && fs >= kSeriesMargin &&
+           fs <= 1.0 - kSeriesMargin;
 }
 
 inline void libraryCosSin(double theta, std::int32_t& cq, std::int32_t& sq)
 {
     cq = static_cast<std::int32_t>(32768.0 * std::cos(theta));
     sq = static_cast<std::int32_t>(32768.0 * std::sin(theta));
+}
+
+// The sum of the harmonics of a window whose scaled coefficient m is scaled[m x
+// stride], at the angle whose scaled cosine and sine are cq and sq; each harmonic is
+// weighted by its gain unless `unity` says all gains are 1. The vector paths of
+// HarmonicSums.h repeat these steps lane by lane, in this order.
+inline double harmonicSum(std::int32_t cq, std::int32_t sq, const double* scaled, std::size_t stride,
+                          const double* gains, bool unity)
+{
+    std::int32_t c = 32768;
+    std::int32_t s = 0;
+    double sum = 0.0;
+    // Each harmonic adds sin(m theta) x 2^-15 x C_m x 2^-12 x gain; the scaled
+    // coefficients carry both powers of two, which changes no bit.
+    for (int m = 0; m < 11; ++m) {
+        const auto s2 = static_cast<std::int32_t>((std::int64_t{c} * sq + std::int64_t{s} * cq) >> 15);
+        c = static_cast<std::int32_t>((std::int64_t{c} * cq - std::int64_t{s} * sq) >> 15);
+        s = s2;
+        const double term = static_cast<double>(s2) * scaled[static_cast<std::size_t>(m) * stride];
+        sum += unity ? term : term * gains[m];
+    }
+    return sum / 6.0;
 }
 
 class Interpolator {
@@ -154,24 +178,32 @@ public:
             fallbackCosSin(theta, cq, sq);
     }
 
+    // The same by the library functions, for the angles the series leaves to them.
+    // Positions that fall on the boundaries come back again and again when the pitch
+    // steps by whole or half points: the last two answers are kept.
+    [[gnu::noinline]] void fallbackCosSin(double theta, std::int32_t& cq, std::int32_t& sq)
+    {
+        for (Remembered& r : remembered_) {
+            if (r.theta == theta) {
+                cq = r.cq;
+                sq = r.sq;
+                return;
+            }
+        }
+        libraryCosSin(theta, cq, sq);
+        remembered_[next_] = {theta, cq, sq};
+        next_ ^= 1;
+    }
+
     // The interpolated value of the window at the angle whose scaled cosine and sine
     // are cq and sq, each harmonic weighted by its gain; `unity` says all gains are 1.
     double value(std::int32_t cq, std::int32_t sq, const double* gains, bool unity) const
     {
-        std::int32_t c = 32768;
-        std::int32_t s = 0;
-        double sum = 0.0;
-        // Each harmonic adds sin(m theta) x 2^-15 x C_m x 2^-12 x gain; the scaled
-        // coefficients carry both powers of two, which changes no bit.
-        for (int m = 0; m < kHarmonics; ++m) {
-            const auto s2 = static_cast<std::int32_t>((std::int64_t{c} * sq + std::int64_t{s} * cq) >> 15);
-            c = static_cast<std::int32_t>((std::int64_t{c} * cq - std::int64_t{s} * sq) >> 15);
-            s = s2;
-            const double term = static_cast<double>(s2) * scaled_[m];
-            sum += unity ? term : term * gains[m];
-        }
-        return sum / 6.0;
+        return harmonicSum(cq, sq, scaled_, 1, gains, unity);
     }
+
+    // The window's coefficients, scaled for harmonicSum.
+    const double* scaled() const { return scaled_; }
 
     // The interpolated value at read position `position`.
     double value(double position, const double* gains)
@@ -229,22 +261,6 @@ private:
     {
         for (int m = 0; m < kHarmonics; ++m)
             scaled_[m] = static_cast<double>(sums[m]) * 0x1p-27;
-    }
-
-    // Positions that fall on the boundaries come back again and again when the pitch
-    // steps by whole or half points: the last two answers are kept.
-    [[gnu::noinline]] void fallbackCosSin(double theta, std::int32_t& cq, std::int32_t& sq)
-    {
-        for (Remembered& r : remembered_) {
-            if (r.theta == theta) {
-                cq = r.cq;
-                sq = r.sq;
-                return;
-            }
-        }
-        libraryCosSin(theta, cq, sq);
-        remembered_[next_] = {theta, cq, sq};
-        next_ ^= 1;
     }
 
     struct Remembered {

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/render/SynthMath.h"
 
 namespace orlim {
@@ -46,24 +50,65 @@ void writeSample(unsigned char* at, std::int64_t value)
     }
 }
 
+// The value truncated toward zero, as the sum with a sample of `Bytes` bytes clamped
+// to the full scale needs it: a value beyond twice the full scale and one more gives
+// that sum the same limit whatever its size, so it is bounded first, which spares the
+// saturating conversion its branches.
+template <unsigned Bytes>
+std::int64_t boundedAddend(double value)
+{
+    constexpr double bound = 2.0 * static_cast<double>(fullScale(Bytes)) + 2.0;
+    if (value != value)
+        return 0;
+    return static_cast<std::int64_t>(std::clamp(value, -bound, bound));
+}
+
+// The note's value at each sample: the buffer, or its moving average over the
+// smoothing width, blended in over the blend length.
+class SmoothedValues {
+public:
+    explicit SmoothedValues(const NoteSignal& note)
+        : buffer_(note.values), width_(note.smoothingWidth), w_(static_cast<double>(note.smoothingWidth)),
+          blend_(note.blendLength), b_(static_cast<double>(note.blendLength))
+    {
+    }
+
+    // Value k; called for k = 0, 1, 2, ... in turn.
+    double next(std::uint32_t k)
+    {
+        if (width_ < 2)
+            return buffer_[k];
+        running_ += buffer_[k];
+        if (k >= width_)
+            running_ -= buffer_[k - width_];
+        if (std::int64_t{k} < blend_) {
+            const double kb = static_cast<double>(k) / b_;
+            return kb * static_cast<double>(running_) / w_ + static_cast<double>(buffer_[k]) * (1.0 - kb);
+        }
+        return static_cast<double>(running_) / w_;
+    }
+
+private:
+    const std::int32_t* buffer_;
+    std::uint64_t width_;
+    double w_;
+    std::int64_t blend_;
+    double b_;
+    std::int64_t running_ = 0;
+};
+
 template <unsigned Bytes>
 void mixInto(const NoteSignal& note, PanTable& pan, unsigned channels, unsigned align, unsigned char* frames)
 {
     const std::int64_t full = fullScale(Bytes);
     const std::uint32_t total = note.totalSamples;
-    const std::int32_t* buffer = note.values;
-    const std::uint64_t width = note.smoothingWidth;
-    const bool smoothing = width >= 2;
-    const double w = static_cast<double>(width);
-    const std::int64_t blend = note.blendLength;
-    const double b = static_cast<double>(blend);
 
     pan.rewind();
     PanTriple current = pan.at(0.0);
     ChannelGains gains = ChannelGains::of(current);
     const bool steadyPan = pan.constant();
 
-    std::int64_t running = 0;
+    SmoothedValues values(note);
     for (std::uint32_t k = 0; k < total; ++k) {
         if (!steadyPan) {
             const PanTriple now = pan.at(static_cast<double>(k) / static_cast<double>(total));
@@ -72,28 +117,64 @@ void mixInto(const NoteSignal& note, PanTable& pan, unsigned channels, unsigned 
                 gains = ChannelGains::of(current);
             }
         }
-        double v;
-        if (!smoothing) {
-            v = buffer[k];
-        } else {
-            running += buffer[k];
-            if (k >= width)
-                running -= buffer[k - width];
-            if (std::int64_t{k} < blend) {
-                const double kb = static_cast<double>(k) / b;
-                v = kb * static_cast<double>(running) / w + static_cast<double>(buffer[k]) * (1.0 - kb);
-            } else {
-                v = static_cast<double>(running) / w;
-            }
-        }
+        const double v = values.next(k);
         unsigned char* frame = frames + std::size_t{k} * align;
         for (unsigned c = 0; c < channels; ++c) {
             unsigned char* at = frame + c * Bytes;
-            const std::int64_t sum = readSample<Bytes>(at) + truncToInt64(v * gains.gain[c]);
+            const std::int64_t sum = readSample<Bytes>(at) + boundedAddend<Bytes>(v * gains.gain[c]);
             writeSample<Bytes>(at, std::clamp(sum, -full, full));
         }
     }
 }
+
+#if defined(__SSE2__)
+// The common case of 16-bit stereo frames under a steady pan, four frames at a time:
+// the same products, the same bounded truncation and the same clamped sums as
+// mixInto<2>, in vector registers.
+void mixStereo16(const NoteSignal& note, const ChannelGains& gains, unsigned char* frames)
+{
+    constexpr std::uint32_t kChunk = 256;
+    constexpr double bound = 2.0 * 32767.0 + 2.0;
+    const __m128d left = _mm_set1_pd(gains.gain[0]);
+    const __m128d right = _mm_set1_pd(gains.gain[1]);
+    const __m128d low = _mm_set1_pd(-bound);
+    const __m128d high = _mm_set1_pd(bound);
+    const __m128i lowest = _mm_set1_epi16(-32767);
+    // A value that is not a number adds 0, as boundedAddend has it.
+    const auto addends = [&](__m128d v, __m128d gain) {
+        const __m128d x = _mm_mul_pd(v, gain);
+        return _mm_cvttpd_epi32(_mm_and_pd(_mm_min_pd(_mm_max_pd(x, low), high), _mm_cmpord_pd(x, x)));
+    };
+    SmoothedValues values(note);
+    alignas(16) double v[kChunk];
+    for (std::uint32_t first = 0; first < note.totalSamples; first += kChunk) {
+        const std::uint32_t count = std::min(kChunk, note.totalSamples - first);
+        for (std::uint32_t j = 0; j < count; ++j)
+            v[j] = values.next(first + j);
+        unsigned char* frame = frames + std::size_t{first} * 4;
+        std::uint32_t j = 0;
+        for (; j + 4 <= count; j += 4, frame += 16) {
+            const __m128d v01 = _mm_load_pd(v + j);
+            const __m128d v23 = _mm_load_pd(v + j + 2);
+            // Addends of frames 0 and 1, then 2 and 3, each left then right.
+            const __m128i add01 = _mm_unpacklo_epi32(addends(v01, left), addends(v01, right));
+            const __m128i add23 = _mm_unpacklo_epi32(addends(v23, left), addends(v23, right));
+            const __m128i samples = _mm_loadu_si128(reinterpret_cast<const __m128i*>(frame));
+            const __m128i sum01 = _mm_add_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(samples, samples), 16), add01);
+            const __m128i sum23 = _mm_add_epi32(_mm_srai_epi32(_mm_unpackhi_epi16(samples, samples), 16), add23);
+            // Packing saturates at -32768 and 32767; the full scale is -32767 and 32767.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(frame), _mm_max_epi16(_mm_packs_epi32(sum01, sum23), lowest));
+        }
+        for (; j < count; ++j, frame += 4) {
+            for (unsigned c = 0; c < 2; ++c) {
+                unsigned char* at = frame + 2 * c;
+                const std::int64_t sum = readSample<2>(at) + boundedAddend<2>(v[j] * gains.gain[c]);
+                writeSample<2>(at, std::clamp<std::int64_t>(sum, -32767, 32767));
+            }
+        }
+    }
+}
+#endif
 
 } // namespace
 
@@ -126,6 +207,13 @@ bool mixNote(const NoteSignal& note, PanTable& pan, const OutputLayout& layout, 
         mixInto<4>(note, pan, channels, layout.align, frames);
         break;
     default:
+#if defined(__SSE2__)
+        pan.rewind();
+        if (channels == 2 && layout.align == 4 && pan.constant()) {
+            mixStereo16(note, ChannelGains::of(pan.at(0.0)), frames);
+            break;
+        }
+#endif
         mixInto<2>(note, pan, channels, layout.align, frames);
         break;
     }

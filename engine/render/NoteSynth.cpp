@@ -117,13 +117,25 @@ NoteSynth::Result NoteSynth::synthesize(const Note& note, Track& track, Durad& d
                                         const void* block, bool builtInEffects, NoteCurves& curves,
                                         const std::atomic<std::int32_t>& stop)
 {
+    const Result prepared = prepare(note, track, durad, request, builtInEffects, curves);
+    return prepared == Result::Rendered ? render(request, block, curves, stop) : prepared;
+}
+
+NoteSynth::Result NoteSynth::prepare(const Note& note, Track& track, Durad& durad, SampleRequest& request,
+                                     bool builtInEffects, NoteCurves& curves)
+{
     curves.build(note, track, durad, request.attenuation);
     shape_ = normalizeRequest(request);
     if (!grow(std::uint64_t{request.totalSamples} + 2))
         return Result::Skipped;
     if (builtInEffects)
         applyBuiltInEffect(track, note.position, request, curves, shape_);
+    return Result::Rendered;
+}
 
+NoteSynth::Result NoteSynth::render(const SampleRequest& request, const void* block, NoteCurves& curves,
+                                    const std::atomic<std::int32_t>& stop)
+{
     if (shape_.silent) {
         std::fill_n(buffer_.begin(), request.totalSamples, 0);
         return Result::Rendered;
@@ -148,6 +160,46 @@ NoteSynth::Result NoteSynth::synthesize(const Note& note, Track& track, Durad& d
         return Result::Stopped;
     shapeEnvelope(request, curves.level);
     return Result::Rendered;
+}
+
+std::uint64_t NoteSynth::blockBytesRead(const SampleRequest& r) const
+{
+    if (shape_.silent)
+        return 0;
+    // The window reaches 5 points past the read position, which stays below the loop's
+    // end in a loop and 6 points before the block's end otherwise.
+    const bool loops = r.loopStart < r.loopEnd && r.loopEnd <= r.sampleLength;
+    const std::uint64_t points = loops ? std::max<std::uint64_t>(r.sampleLength, std::uint64_t{r.loopEnd} + 5)
+                                       : r.sampleLength;
+    return points * r.sampleBytes;
+}
+
+template <int Bytes>
+void NoteSynth::runCoefficients(Interpolator& window, const unsigned char* block, std::uint32_t count)
+{
+    if (Bytes == 2 && kernels_.coefficients16) {
+        kernels_.coefficients16(block, starts_, count, run_);
+    } else {
+        for (std::uint32_t j = 0; j < count; ++j) {
+            if (starts_[j] > 0) {
+                window.moveTo<Bytes>(starts_[j], block);
+                const double* scaled = window.scaled();
+                for (int m = 0; m < Interpolator::kHarmonics; ++m)
+                    run_.coefficients[m][j] = scaled[m];
+            } else {
+                for (int m = 0; m < Interpolator::kHarmonics; ++m)
+                    run_.coefficients[m][j] = 0.0;
+            }
+        }
+    }
+    // A window before the block's start sounds as silence: nothing rotates and every
+    // coefficient is 0, so the sum is exactly 0.
+    for (std::uint32_t j = 0; j < count; ++j) {
+        if (starts_[j] <= 0) {
+            run_.cosines[j] = 0;
+            run_.sines[j] = 0;
+        }
+    }
 }
 
 template <int Bytes>
@@ -219,18 +271,16 @@ bool NoteSynth::resample(const SampleRequest& r, PitchTable& pitch, const unsign
             }
             const auto i = static_cast<std::int64_t>(p);
             starts_[j] = i - 6;
-            if (i > 6)
-                window.cosSin(Interpolator::angle(p, i - 6), cosines_[j], sines_[j]);
+            run_.thetas[j] = Interpolator::angle(p, i - 6);
             fraction += step;
         }
-        for (std::uint32_t j = 0; j < count; ++j) {
-            if (starts_[j] > 0) {
-                window.moveTo<Bytes>(starts_[j], block);
-                values_[j] = window.value(cosines_[j], sines_[j], gains, unityGains);
-            } else {
-                values_[j] = 0.0;
-            }
+        for (std::uint64_t deferred = kernels_.cosSin(run_, count); deferred != 0; deferred &= deferred - 1) {
+            const auto j = static_cast<std::uint32_t>(__builtin_ctzll(deferred));
+            if (starts_[j] > 0)
+                window.fallbackCosSin(run_.thetas[j], run_.cosines[j], run_.sines[j]);
         }
+        runCoefficients<Bytes>(window, block, count);
+        kernels_.sums(run_, count, gains, unityGains, values_);
         for (std::uint32_t j = 0; j < count; ++j) {
             s1 += values_[j];
             const double y = lowPass * (s1 - s2);
@@ -265,12 +315,19 @@ void NoteSynth::shapeEnvelope(const SampleRequest& r, LevelTable& level)
             buffer[i] = saturatedInt32(static_cast<double>(i) * gain * widthFactor / delay * static_cast<double>(buffer[i]));
     }
     double fraction = noteOff != 0 ? static_cast<double>(i) / static_cast<double>(noteOff) : 1.0;
+    // The level stays the same over many samples: its gain is looked up when it changes.
+    std::int64_t gainLevel = l;
+    double gain = levelGain(l) * widthFactor;
     const auto segment = [&](std::uint32_t segmentEnd, std::int64_t base, std::uint32_t start, double slope) {
         const std::uint32_t end = std::min(segmentEnd, total);
         for (; i < end; ++i) {
             l = std::int64_t{level.at(fraction)} + base +
                 floorToInt64(static_cast<double>(std::int64_t{i} - start) * slope);
-            buffer[i] = saturatedInt32(static_cast<double>(buffer[i]) * (levelGain(l) * widthFactor));
+            if (l != gainLevel) {
+                gainLevel = l;
+                gain = levelGain(l) * widthFactor;
+            }
+            buffer[i] = saturatedInt32(static_cast<double>(buffer[i]) * gain);
             fraction += step;
         }
     };
@@ -279,17 +336,23 @@ void NoteSynth::shapeEnvelope(const SampleRequest& r, LevelTable& level)
     segment(r.decayEnd, r.levelHold, r.holdEnd, shape_.slopeDecay);
     segment(noteOff, r.levelDecay, r.decayEnd, shape_.slopeRelease);
     {
-        const double gain = levelGain(l) * widthFactor;
+        const double last = levelGain(l) * widthFactor;
         for (; i < total; ++i)
-            buffer[i] = saturatedInt32(static_cast<double>(buffer[i]) * gain);
+            buffer[i] = saturatedInt32(static_cast<double>(buffer[i]) * last);
     }
 
     if (r.tremoloDepth != 0) {
         const std::int64_t period = shape_.tremoloPeriod;
         const double depth = r.tremoloDepth;
+        std::int64_t tremoloLevel = 0;
+        double tremoloGain = levelGain(0);
         for (std::uint64_t j = 0, at = r.tremoloDelay; at < total; ++j, ++at) {
             const std::int64_t tremolo = floorToInt64(triangle(period, j) * depth);
-            buffer[at] = saturatedInt32(static_cast<double>(buffer[at]) * levelGain(tremolo));
+            if (tremolo != tremoloLevel) {
+                tremoloLevel = tremolo;
+                tremoloGain = levelGain(tremolo);
+            }
+            buffer[at] = saturatedInt32(static_cast<double>(buffer[at]) * tremoloGain);
         }
     }
 

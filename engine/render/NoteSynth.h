@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "engine/model/Durad.h"
+#include "engine/render/HarmonicSums.h"
 #include "engine/render/NoteCurves.h"
 #include "plugin-api/SampleRequest.h"
 
 namespace orlim {
+
+class Interpolator;
 
 // What the request's normalization derives for one note; the built-in effect
 // parameters of an "effect.dll" entry may replace parts of it.
@@ -49,6 +52,9 @@ inline constexpr std::uint64_t kMaxNoteSamples = std::uint64_t{1} << 28;
 
 class NoteSynth {
 public:
+    // Sums harmonics on `path`, which must be available.
+    explicit NoteSynth(SimdPath path = simdPathInForce()) : kernels_(simdKernels(path)) {}
+
     enum class Result {
         Rendered, // the buffer holds request.totalSamples values
         Stopped,  // the pass's stop word was set; the buffer is incomplete
@@ -61,6 +67,18 @@ public:
     Result synthesize(const Note& note, Track& track, Durad& durad, SampleRequest& request, const void* block,
                       bool builtInEffects, NoteCurves& curves, const std::atomic<std::int32_t>& stop);
 
+    // The two halves of synthesize. prepare reads the document: it builds the curves,
+    // normalizes the request, makes the buffer large enough and applies the built-in
+    // effect; Rendered means ready for render. render then needs only what prepare
+    // left, the block and the curves, so it may run on another thread than prepare's.
+    Result prepare(const Note& note, Track& track, Durad& durad, SampleRequest& request, bool builtInEffects,
+                   NoteCurves& curves);
+    Result render(const SampleRequest& request, const void* block, NoteCurves& curves,
+                  const std::atomic<std::int32_t>& stop);
+
+    // Bytes of the block that render reads at most for the prepared request.
+    std::uint64_t blockBytesRead(const SampleRequest& request) const;
+
     std::int32_t* values() { return buffer_.data(); }
     const std::int32_t* values() const { return buffer_.data(); }
     // Values the buffer holds room for.
@@ -68,20 +86,26 @@ public:
     // The shape of the last note synthesized.
     const NoteShape& shape() const { return shape_; }
 
-private:
+    // Makes room for `values` values, keeping those held; false when it cannot.
     bool grow(std::uint64_t values);
+
+private:
     template <int Bytes>
     bool resample(const SampleRequest& request, PitchTable& pitch, const unsigned char* block,
                   const std::atomic<std::int32_t>& stop);
+    // The window coefficients of the run's first `count` samples.
+    template <int Bytes>
+    void runCoefficients(Interpolator& window, const unsigned char* block, std::uint32_t count);
     void shapeEnvelope(const SampleRequest& request, LevelTable& level);
 
+    SimdKernels kernels_;
     std::vector<std::int32_t> buffer_ = std::vector<std::int32_t>(2);
     NoteShape shape_;
-    // One run of the resampler: window starts, scaled cosines and sines, values.
-    static constexpr std::uint32_t kRun = 64;
+    // One run of the resampler: window starts, the interpolator's coefficients,
+    // cosines and sines, values.
+    static constexpr std::uint32_t kRun = kHarmonicRun;
     std::int64_t starts_[kRun];
-    std::int32_t cosines_[kRun];
-    std::int32_t sines_[kRun];
+    HarmonicRun run_{};
     double values_[kRun];
 };
 

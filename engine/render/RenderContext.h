@@ -30,6 +30,8 @@ struct RenderContext {
     // Set to nonzero by the consumer to end the pass early. The pass sets it itself
     // when an effect fails under StopOnError or the stream's file fails.
     std::atomic<std::int32_t> stop{0};
+    // Set by the starter: threads to synthesize notes on; 0 takes renderThreads().
+    unsigned threads = 0;
 };
 
 } // namespace orlim

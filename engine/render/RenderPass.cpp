@@ -2,16 +2,27 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
+#include <string_view>
+#include <thread>
 
 #include "engine/include/DuradMessages.h"
 #include "engine/model/Timeline.h"
 #include "engine/render/RenderState.h"
 #include "engine/render/SynthMath.h"
 #include "platform/MessageBox.h"
+#include "platform/Settings.h"
 #include "platform/Window.h"
 
 namespace orlim {
 namespace {
+
+// More threads than this would only hold more notes in memory at once.
+constexpr unsigned kMostThreads = 64;
+// How far in music time the planning may run ahead of the stream.
+constexpr std::int64_t kMostLeadMs = 250;
+// The editor's settings, where the player's values live.
+constexpr std::string_view kEditorApplication = "Orlim";
 
 // Silence written beyond the mix buffer's fill without growing it.
 constexpr std::size_t kZeroBytes = 32768;
@@ -45,6 +56,13 @@ RenderPass::RenderPass(RenderContext& context)
               layout_.align >= mixed * layout_.outBytes && rate_ > 0;
 }
 
+unsigned renderThreads()
+{
+    const std::int32_t set = SettingsProfile(kEditorApplication).getInt("PLAYER", "THREADS", 0);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return set > 0 ? std::min<unsigned>(static_cast<unsigned>(set), kMostThreads) : std::min(cores, kMostThreads);
+}
+
 bool RenderPass::stopped() const
 {
     return ended_ || context_.stop.load(std::memory_order_relaxed) != 0;
@@ -63,12 +81,16 @@ void RenderPass::run()
 {
     context_.renderedBytes = 0;
     if (usable_) {
-        flushedMs_ = timeOfTick(request_.start);
+        const unsigned threads = std::clamp(context_.threads != 0 ? context_.threads : renderThreads(), 1u, kMostThreads);
+        // Two notes per thread keep every thread busy while the pass mixes.
+        pool_.emplace(threads - 1, threads == 1 ? 1 : 2 * threads, context_.stop);
+        flushedMs_ = plannedMs_ = timeOfTick(request_.start);
         const int tracks = trackCount(music_);
         std::uint64_t o = request_.start;
         while (o <= request_.end && !stopped()) {
+            tick_ = o;
             const std::int64_t t = timeOfTick(o);
-            if (t - flushedMs_ > 80)
+            if (t - plannedMs_ > 80)
                 flushTo(t);
             int i = 0;
             for (Track* track = music_.tracks; track && i < tracks && !stopped(); track = track->next, ++i) {
@@ -78,10 +100,13 @@ void RenderPass::run()
             }
             ++o;
         }
-        finalFlush(timeOfTick(o));
+        carryOutAll();
+        // An action that stopped the pass ends it at its own position, however far
+        // the planning had gone on.
+        finalFlush(timeOfTick(std::min(o, endTick_)));
     }
     mix_ = MixBuffer();
-    synth_ = NoteSynth();
+    pool_.reset();
     sources_.reset();
     context_.running = false;
 }
@@ -93,6 +118,7 @@ void RenderPass::renderTrackNotes(Track& track, int index, std::uint32_t positio
         return;
     const SourceNode* source = sourceInForce(track, position);
     if (!source) {
+        carryOutAll();
         report("The Track-" + std::to_string(index + 1) + " has not defined a source!", false);
         return;
     }
@@ -123,6 +149,9 @@ void RenderPass::renderNote(const Note& note, Track& track, int index, const Sou
         sources_.emplace(PluginCache::Kind::Source);
     const void* block = sources_->getSample(entry, &sample_);
     if (!block) {
+        // What was planned before goes first, so messages and the stream's progress
+        // are as one thread leaves them when the message goes out.
+        carryOutAll();
         report("Track-" + std::to_string(index + 1) + "(" + std::string(entryFileName(entry)) +
                    "):" + sources_->errorText(entry),
                false);
@@ -135,43 +164,137 @@ void RenderPass::renderNote(const Note& note, Track& track, int index, const Sou
 
     RenderState& state = renderState();
     const std::uint32_t jitter = state.nextJitter();
-    const std::uint64_t offset = bytesOfTime(s - flushedMs_, rate_, 1) + jitter;
-    const bool placed = mix_.fillTo(std::uint64_t{layout_.align} * (offset + sample_.totalSamples));
-    noteMixCapacity();
-    if (!placed)
+    const std::uint64_t offset = bytesOfTime(s - plannedMs_, rate_, 1) + jitter;
+    // The mix buffer takes the note when it is mixed; only its size limit can refuse
+    // it here, and a note it refuses is left out.
+    const std::uint64_t answered = sample_.totalSamples;
+    if (std::uint64_t{layout_.align} * (offset + answered) > MixBuffer::kMaxBytes)
         return;
 
     state.openSampleFiles();
+    NoteJob& job = freeJob();
+    job.request = sample_;
     const bool effects = (request_.flags & kPlayDisableEffect) == 0;
-    if (synth_.synthesize(note, track, music_, sample_, block, effects, state.curves(), context_.stop) !=
-        NoteSynth::Result::Rendered)
+    job.result = job.synth.prepare(note, track, music_, job.request, effects, job.curves);
+    synthCapacity_ = std::max(synthCapacity_, job.synth.capacity());
+    if (job.result == NoteSynth::Result::Rendered && keepBlock(job, block))
+        pool_->start(job);
+    else
+        job.state.store(NoteJob::Done, std::memory_order_relaxed);
+    plan({&job, answered, s, tick_, offset, &note, &track, synthCapacity_});
+}
+
+bool RenderPass::keepBlock(NoteJob& job, const void* block)
+{
+    // One thread renders the note before the plug-in is asked again.
+    if (!pool_->hasWorkers()) {
+        job.points = block;
+        return true;
+    }
+    // The block is the plug-in's only until its next request: a worker gets a copy.
+    const auto* from = static_cast<const unsigned char*>(block);
+    try {
+        job.block.assign(from, from + job.synth.blockBytesRead(job.request));
+    } catch (const std::bad_alloc&) {
+        job.result = NoteSynth::Result::Skipped;
+        return false;
+    }
+    job.points = job.block.data();
+    return true;
+}
+
+NoteJob& RenderPass::freeJob()
+{
+    NoteJob& job = pool_->job(nextJob_);
+    nextJob_ = (nextJob_ + 1) % pool_->slots();
+    while (job.state.load(std::memory_order_acquire) != NoteJob::Free)
+        carryOutFirst();
+    return job;
+}
+
+void RenderPass::plan(const Action& action)
+{
+    if (actionCount_ == kActions)
+        carryOutFirst();
+    actions_[(firstAction_ + actionCount_) % kActions] = action;
+    ++actionCount_;
+    // One thread carries out each action as soon as it is planned. With workers the
+    // stream stays no more than a short lead behind the planning, so that the device
+    // gets what there is before a plug-in holds the pass up.
+    if (!pool_->hasWorkers())
+        carryOutAll();
+    while (actionCount_ > 0 && actions_[firstAction_].time + kMostLeadMs < action.time)
+        carryOutFirst();
+}
+
+void RenderPass::carryOutFirst()
+{
+    const Action action = actions_[firstAction_];
+    firstAction_ = (firstAction_ + 1) % kActions;
+    --actionCount_;
+    carryOut(action);
+}
+
+void RenderPass::carryOutAll()
+{
+    while (actionCount_ > 0)
+        carryOutFirst();
+}
+
+void RenderPass::carryOut(const Action& action)
+{
+    const bool wasStopped = stopped();
+    if (action.job)
+        pool_->finish(*action.job);
+    if (!wasStopped) {
+        if (action.job)
+            mixJob(action);
+        else
+            flushTo(action.time, action.bytes);
+        if (stopped())
+            endTick_ = action.tick + 1;
+    }
+    if (action.job)
+        action.job->state.store(NoteJob::Free, std::memory_order_relaxed);
+}
+
+void RenderPass::mixJob(const Action& action)
+{
+    NoteJob& job = *action.job;
+    // The note's place is made with its length before synthesis shortened it.
+    const bool placed = mix_.fillTo(std::uint64_t{layout_.align} * (action.offset + action.bytes));
+    noteMixCapacity();
+    if (!placed || job.result != NoteSynth::Result::Rendered || !job.synth.grow(action.capacity))
         return;
-    const std::int32_t* values = treatNote(note, track);
+    const std::int32_t* values = treatNote(*action.note, *action.track, job);
     if (!values)
         return;
-    const NoteSignal signal{values, sample_.totalSamples, synth_.shape().smoothingWidth, synth_.shape().blendLength};
-    mixNote(signal, state.curves().pan, layout_, mix_, std::uint64_t{layout_.align} * offset);
+    const NoteShape& shape = job.synth.shape();
+    const NoteSignal signal{values, job.request.totalSamples, shape.smoothingWidth, shape.blendLength};
+    mixNote(signal, job.curves.pan, layout_, mix_, std::uint64_t{layout_.align} * action.offset);
     noteMixCapacity();
 }
 
-const std::int32_t* RenderPass::treatNote(const Note& note, Track& track)
+const std::int32_t* RenderPass::treatNote(const Note& note, Track& track, NoteJob& job)
 {
-    std::int32_t* buffer = synth_.values();
+    NoteSynth& synth = job.synth;
+    SampleRequest& sample = job.request;
+    std::int32_t* buffer = synth.values();
     if (request_.flags & kPlayDisableEffect)
         return buffer;
     for (int n = 0; const EffectNode* node = activeEffect(track, note.position, n); ++n) {
         // An effect may lengthen the note inside this buffer: what it finds beyond the
         // note is silence, not the end of an earlier, longer note.
         if (n == 0)
-            std::fill(buffer + std::min<std::size_t>(sample_.totalSamples, synth_.capacity()),
-                      buffer + synth_.capacity(), 0);
+            std::fill(buffer + std::min<std::size_t>(sample.totalSamples, synth.capacity()),
+                      buffer + synth.capacity(), 0);
         PluginCache& effects = renderState().effects();
         const auto* entry = reinterpret_cast<const EffectEntry*>(node->entry.data());
-        const std::uint32_t before = sample_.totalSamples;
-        std::int32_t* treated = effects.treat(entry, &sample_, buffer);
+        const std::uint32_t before = sample.totalSamples;
+        std::int32_t* treated = effects.treat(entry, &sample, buffer);
         if (!treated) {
             // The note goes on as it was before the failed call, length included.
-            sample_.totalSamples = before;
+            sample.totalSamples = before;
             report(std::string(entryFileName(entry)) + ":" + effects.errorText(entry), true);
             if (context_.stop.load(std::memory_order_relaxed))
                 break;
@@ -180,8 +303,8 @@ const std::int32_t* RenderPass::treatNote(const Note& note, Track& track)
         buffer = treated;
         // A plug-in that lengthens the note in the engine's own buffer gets no more
         // than the buffer holds.
-        if (buffer == synth_.values() && sample_.totalSamples > synth_.capacity())
-            sample_.totalSamples = static_cast<std::uint32_t>(synth_.capacity());
+        if (buffer == synth.values() && sample.totalSamples > synth.capacity())
+            sample.totalSamples = static_cast<std::uint32_t>(synth.capacity());
     }
     return context_.stop.load(std::memory_order_relaxed) ? nullptr : buffer;
 }
@@ -207,9 +330,15 @@ void RenderPass::emit(std::uint64_t bytes)
 
 void RenderPass::flushTo(std::int64_t time)
 {
-    const std::uint64_t n = bytesOfTime(time - flushedMs_, rate_, layout_.align);
-    emit(n);
-    mix_.consume(static_cast<std::size_t>(std::min<std::uint64_t>(n, mix_.fill())));
+    const std::uint64_t n = bytesOfTime(time - plannedMs_, rate_, layout_.align);
+    plannedMs_ = time;
+    plan({nullptr, n, time, tick_, 0, nullptr, nullptr});
+}
+
+void RenderPass::flushTo(std::int64_t time, std::uint64_t bytes)
+{
+    emit(bytes);
+    mix_.consume(static_cast<std::size_t>(std::min<std::uint64_t>(bytes, mix_.fill())));
     flushedMs_ = time;
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 // What render passes share for the life of the library: the jitter sequence that
-// offsets note starts, the effect plug-ins (loaded once per process), the note
-// curves, and the two files of the "Sample" temporary folder opened at the first
-// note. One pass runs at a time, so only its thread touches this.
+// offsets note starts, the effect plug-ins (loaded once per process), and the two
+// files of the "Sample" temporary folder opened at the first note. One pass runs at a
+// time, so only its thread touches this.
 
 #include <cstdint>
 #include <memory>
 
-#include "engine/render/NoteCurves.h"
 #include "engine/render/PluginCache.h"
 
 namespace orlim {
@@ -25,8 +24,6 @@ public:
     // The effect cache, created by the first note rendered.
     PluginCache& effects();
 
-    NoteCurves& curves() { return curves_; }
-
     // At the first note of the process: the folder "Sample" under the engine's
     // temporary path with its files "Index.tmp" and "Sample.tmp", created when
     // missing and kept open until the library is unloaded. Later calls do nothing.
@@ -38,7 +35,6 @@ private:
 
     std::uint32_t jitter_ = 0;
     std::unique_ptr<PluginCache> effects_;
-    NoteCurves curves_;
     bool sampleFilesOpened_ = false;
     int indexFile_ = -1;
     int sampleFile_ = -1;

@@ -1,11 +1,16 @@
 // A golden render: a small piece that uses every part of the render path, whose
-// bytes must stay the same on every build and machine. Regenerate the fingerprint
+// bytes must stay the same on every build and machine, instruction-set path and
+// thread count. Regenerate the fingerprint
 // only on purpose, saying why in the commit.
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/render/HarmonicSums.h"
+#include "platform/Settings.h"
 #include "tests/render/RenderFixture.h"
 
 namespace orlim::testing {
@@ -74,10 +79,21 @@ TEST_F(GoldenRender, APieceUsingEveryPartOfTheRenderPathKeepsItsBytes)
         addNote(1, position, 70 + static_cast<int>(position % 5), 10);
 
     request.format = pcmFormat(2, 44100);
-    const std::vector<unsigned char> bytes = render(0, 120);
-    EXPECT_EQ(bytes.size(), 414924u);
-    EXPECT_EQ(fingerprint(bytes), 11204701655657276900u);
-    EXPECT_TRUE(errors.empty());
+    // On every instruction-set path of this processor and with one thread or several,
+    // each render starting the jitter sequence afresh.
+    for (const SimdPath path : availableSimdPaths()) {
+        for (const int threads : {1, 2, 4}) {
+            SCOPED_TRACE(std::string(simdPathName(path)) + " with " + std::to_string(threads) + " threads");
+            ASSERT_EQ(setenv("ORLIM_SIMD", std::string(simdPathName(path)).c_str(), 1), 0);
+            ASSERT_TRUE(SettingsProfile("Orlim").writeInt("PLAYER", "THREADS", threads));
+            resetRenderState();
+            const std::vector<unsigned char> bytes = render(0, 120);
+            EXPECT_EQ(bytes.size(), 414924u);
+            EXPECT_EQ(fingerprint(bytes), 11204701655657276900u);
+            EXPECT_TRUE(errors.empty());
+        }
+    }
+    unsetenv("ORLIM_SIMD");
 }
 
 } // namespace

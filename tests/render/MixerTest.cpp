@@ -1,8 +1,11 @@
 // Mixing a note into the mix buffer: pan gains, smoothing, saturation, sample widths
 // and channel counts.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -188,6 +191,71 @@ TEST(Mixer, TheFillCountRisesToTheNotesEndAndTheBytesBeforeAreKept)
     // A note beyond what any buffer may hold is left out.
     EXPECT_FALSE(mixNote(signalOf(values), pan, {2, 2, 4}, mix, MixBuffer::kMaxBytes));
     EXPECT_EQ(mix.fill(), 32u);
+}
+
+TEST(Mixer, StereoFramesOfSixteenBitsGetWhatEveryOtherLayoutGivesItsFirstTwoChannels)
+{
+    // Stereo 16-bit under a steady pan takes a path of its own: it must give channels
+    // 0 and 1 what three channels get there, over loud and quiet notes, smoothing and
+    // blending, odd lengths and a mix that already holds loud samples.
+    std::mt19937 random(7);
+    for (const std::uint64_t width : {0u, 8u}) {
+        for (const std::uint32_t length : {1u, 3u, 4u, 255u, 257u, 1001u}) {
+            SCOPED_TRACE(std::to_string(width) + " " + std::to_string(length));
+            std::vector<std::int32_t> values(length);
+            for (std::int32_t& value : values)
+                value = random() % 5 == 0 ? static_cast<std::int32_t>(random()) : static_cast<std::int32_t>(random() % 80001) - 40000;
+            const NoteSignal note = signalOf(values, width, width ? 20 : 0);
+            MixBuffer stereo;
+            MixBuffer three;
+            ASSERT_TRUE(stereo.fillTo(4 * std::uint64_t{length}));
+            ASSERT_TRUE(three.fillTo(6 * std::uint64_t{length}));
+            for (std::uint32_t k = 0; k < length; ++k) {
+                for (unsigned c = 0; c < 2; ++c) {
+                    const auto sample = static_cast<std::int16_t>(random() % 4 == 0 ? 32767 - random() % 3 : random());
+                    std::memcpy(stereo.data() + 4 * k + 2 * c, &sample, 2);
+                    std::memcpy(three.data() + 6 * k + 2 * c, &sample, 2);
+                }
+            }
+            PanTable pan = panAt({-9000, 0, 0});
+            ASSERT_TRUE(mixNote(note, pan, {2, 2, 4}, stereo, 0));
+            ASSERT_TRUE(mixNote(note, pan, {3, 2, 6}, three, 0));
+            for (std::uint32_t k = 0; k < length; ++k)
+                for (unsigned c = 0; c < 2; ++c)
+                    ASSERT_EQ(sampleAt(stereo, 4 * k + 2 * c, 2), sampleAt(three, 6 * k + 2 * c, 2))
+                        << "frame " << k << " channel " << c;
+        }
+    }
+}
+
+TEST(MixBuffer, KeepsItsBytesAcrossConsumesAndGrowthsAsAPlainQueueDoes)
+{
+    // Steps of the render pass: a note raises the fill and writes into it, a flush
+    // consumes from the front; the buffer must read as a plain vector treated so.
+    std::mt19937 random(3);
+    MixBuffer mix;
+    std::vector<unsigned char> plain;
+    for (int step = 0; step < 3000; ++step) {
+        if (random() % 3 == 0) {
+            const std::size_t count = random() % (plain.size() + 50);
+            mix.consume(count);
+            plain.erase(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(std::min(count, plain.size())));
+        } else {
+            // Mostly short notes, now and then a long one.
+            const std::size_t offset = random() % (plain.size() + 100);
+            const std::size_t length = random() % 10 == 0 ? random() % 20000 : random() % 500;
+            ASSERT_TRUE(mix.fillTo(offset + length));
+            plain.resize(std::max(plain.size(), offset + length), 0);
+            for (std::size_t k = offset; k < offset + length; ++k) {
+                const auto value = static_cast<unsigned char>(random());
+                mix.data()[k] += value;
+                plain[k] += value;
+            }
+        }
+        ASSERT_EQ(mix.fill(), plain.size()) << "step " << step;
+        ASSERT_TRUE(std::equal(plain.begin(), plain.end(), mix.data())) << "step " << step;
+        ASSERT_LE(mix.capacity(), 4 * std::max<std::size_t>(plain.size(), 20000) + 4 * MixBuffer::kSpare);
+    }
 }
 
 } // namespace

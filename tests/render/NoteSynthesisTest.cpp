@@ -16,6 +16,7 @@
 #include "engine/model/Durad.h"
 #include "engine/model/Editing.h"
 #include "engine/render/BuiltInEffect.h"
+#include "engine/render/HarmonicSums.h"
 #include "engine/render/Interpolator.h"
 #include "engine/render/NoteCurves.h"
 #include "engine/render/NoteSynth.h"
@@ -289,34 +290,41 @@ TEST_P(NoteSynthesisReference, TheNoteBufferEqualsThePlainFormulasSampleForSampl
         reference::synthesize(*scene.note, *scene.track, *scene.durad, r,
                               reference::readPoints(block.data(), r.sampleLength + 8u, r.sampleBytes), c.builtIn);
 
-    NoteSynth synth;
-    NoteCurves curves;
-    const std::atomic<std::int32_t> stop{0};
-    ASSERT_EQ(synth.synthesize(*scene.note, *scene.track, *scene.durad, r, block.data(), c.builtIn, curves, stop),
-              NoteSynth::Result::Rendered);
-    ASSERT_EQ(r.totalSamples, expected.request.totalSamples);
-    EXPECT_EQ(r.noteOff, expected.request.noteOff);
-    EXPECT_EQ(synth.shape().smoothingWidth, expected.smoothingWidth);
-    EXPECT_EQ(synth.shape().blendLength, expected.blendLength);
-    std::size_t differences = 0;
-    std::size_t first = 0;
-    for (std::size_t k = 0; k < r.totalSamples; ++k) {
-        if (synth.values()[k] != expected.buffer[k] && differences++ == 0)
-            first = k;
-    }
-    EXPECT_EQ(differences, 0u) << "first at sample " << first << ": " << synth.values()[first] << " instead of "
-                               << expected.buffer[first];
     // The case must sound, or it would compare nothing.
     EXPECT_TRUE(std::any_of(expected.buffer.begin(), expected.buffer.end(), [](std::int32_t v) { return v != 0; }));
 
-    // The same note again, after another one, gives the same bits: nothing of the
-    // previous note stays behind in the reused buffers.
-    SampleRequest again = c.request;
-    again.pitch = r.pitch;
-    NoteSynth::Result result = synth.synthesize(*scene.note, *scene.track, *scene.durad, again, block.data(),
-                                                c.builtIn, curves, stop);
-    ASSERT_EQ(result, NoteSynth::Result::Rendered);
-    EXPECT_TRUE(std::equal(expected.buffer.begin(), expected.buffer.end(), synth.values()));
+    // Every instruction-set path this processor has gives the same bits.
+    for (const SimdPath path : availableSimdPaths()) {
+        SCOPED_TRACE(simdPathName(path));
+        SampleRequest request = r;
+        NoteSynth synth(path);
+        NoteCurves curves;
+        const std::atomic<std::int32_t> stop{0};
+        ASSERT_EQ(synth.synthesize(*scene.note, *scene.track, *scene.durad, request, block.data(), c.builtIn, curves,
+                                   stop),
+                  NoteSynth::Result::Rendered);
+        ASSERT_EQ(request.totalSamples, expected.request.totalSamples);
+        EXPECT_EQ(request.noteOff, expected.request.noteOff);
+        EXPECT_EQ(synth.shape().smoothingWidth, expected.smoothingWidth);
+        EXPECT_EQ(synth.shape().blendLength, expected.blendLength);
+        std::size_t differences = 0;
+        std::size_t first = 0;
+        for (std::size_t k = 0; k < request.totalSamples; ++k) {
+            if (synth.values()[k] != expected.buffer[k] && differences++ == 0)
+                first = k;
+        }
+        EXPECT_EQ(differences, 0u) << "first at sample " << first << ": " << synth.values()[first] << " instead of "
+                                   << expected.buffer[first];
+
+        // The same note again, after another one, gives the same bits: nothing of the
+        // previous note stays behind in the reused buffers.
+        SampleRequest again = c.request;
+        again.pitch = request.pitch;
+        NoteSynth::Result result = synth.synthesize(*scene.note, *scene.track, *scene.durad, again, block.data(),
+                                                    c.builtIn, curves, stop);
+        ASSERT_EQ(result, NoteSynth::Result::Rendered);
+        EXPECT_TRUE(std::equal(expected.buffer.begin(), expected.buffer.end(), synth.values()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoteSynthesisReference, ::testing::ValuesIn(synthCases()),
@@ -404,6 +412,116 @@ TEST(Interpolator, TheSeriesCosineAndSineTruncateAsTheLibrarysDoOrDeferToIt)
     }
     // Only the angles next to a boundary are left to the library.
     EXPECT_LT(deferred, 10 * crossings);
+}
+
+// Angles near every truncation boundary and at random, as the resampler gives them.
+std::vector<double> boundaryAndRandomAngles()
+{
+    std::vector<double> angles;
+    for (int k = -8481; k <= 0; k += 7)
+        angles.push_back(std::acos(k / 32768.0));
+    for (int k = 31651; k <= 32768; k += 3)
+        angles.push_back(M_PI - std::asin(k / 32768.0));
+    const std::size_t crossings = angles.size();
+    for (std::size_t i = 0; i < crossings; ++i) {
+        angles.push_back(std::nextafter(angles[i], 0.0));
+        angles.push_back(std::nextafter(angles[i], 4.0));
+    }
+    std::mt19937_64 random(13);
+    for (int i = 0; i < 20000; ++i)
+        angles.push_back(Interpolator::angle(6.0 + static_cast<double>(random() % 1000000007) / 1000000007.0, 0));
+    // Outside the series' range.
+    angles.push_back(0.0);
+    angles.push_back(M_PI);
+    std::shuffle(angles.begin(), angles.end(), random);
+    return angles;
+}
+
+TEST(HarmonicSums, EveryPathsSeriesGivesTheScalarCosinesAndDefersTheSameAngles)
+{
+    const std::vector<double> angles = boundaryAndRandomAngles();
+    auto run = std::make_unique<HarmonicRun>();
+    for (const SimdPath path : availableSimdPaths()) {
+        SCOPED_TRACE(simdPathName(path));
+        const SimdKernels kernels = simdKernels(path);
+        // Runs of every length up to the longest, so every tail is taken.
+        for (std::size_t at = 0, count = 1; at < angles.size(); at += count, count = count % kHarmonicRun + 1) {
+            count = std::min(count, angles.size() - at);
+            std::copy_n(angles.begin() + static_cast<std::ptrdiff_t>(at), count, run->thetas);
+            const std::uint64_t deferred = kernels.cosSin(*run, static_cast<std::uint32_t>(count));
+            for (std::size_t j = 0; j < count; ++j) {
+                std::int32_t cq = 0;
+                std::int32_t sq = 0;
+                const bool decided = seriesCosSin(run->thetas[j], cq, sq);
+                ASSERT_EQ(((deferred >> j) & 1) == 0, decided) << run->thetas[j];
+                if (decided) {
+                    ASSERT_EQ(run->cosines[j], cq) << run->thetas[j];
+                    ASSERT_EQ(run->sines[j], sq) << run->thetas[j];
+                }
+            }
+        }
+    }
+}
+
+TEST(HarmonicSums, EveryPathSumsTheHarmonicsAsTheScalarSum)
+{
+    std::mt19937_64 random(17);
+    const double gains[11] = {1.0, 0.9, 1.1, 0.5, 1.0, 2.0, 0.25, 1.0, 1.0, 0.75, 1.5};
+    auto run = std::make_unique<HarmonicRun>();
+    for (std::uint32_t j = 0; j < kHarmonicRun; ++j) {
+        // Cosines and sines as the interpolator's angles give them, extremes included.
+        run->cosines[j] = j == 0 ? -8481 : -static_cast<std::int32_t>(random() % 8482);
+        run->sines[j] = j == 1 ? 32768 : 31651 + static_cast<std::int32_t>(random() % 1118);
+        for (int m = 0; m < 11; ++m)
+            run->coefficients[m][j] = static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) *
+                                      0x1p-27 * (j % 3 == 0 ? 1e6 : 1.0);
+    }
+    for (const SimdPath path : availableSimdPaths()) {
+        SCOPED_TRACE(simdPathName(path));
+        const SimdKernels kernels = simdKernels(path);
+        for (const bool unity : {true, false}) {
+            for (std::uint32_t count = 1; count <= kHarmonicRun; ++count) {
+                double values[kHarmonicRun];
+                kernels.sums(*run, count, gains, unity, values);
+                for (std::uint32_t j = 0; j < count; ++j)
+                    ASSERT_EQ(values[j], harmonicSum(run->cosines[j], run->sines[j], &run->coefficients[0][j],
+                                                     HarmonicRun::kStride, gains, unity))
+                        << "sample " << j << " of " << count;
+            }
+        }
+    }
+}
+
+TEST(HarmonicSums, EveryPathsCoefficientsOf16BitWindowsAreTheWindowsOwn)
+{
+    // Full-scale noise with the extremes, windows anywhere up to the block's last
+    // point, and windows before its start.
+    constexpr std::uint32_t kPoints = 3000;
+    std::vector<unsigned char> block = makeBlock(Wave::Noise, kPoints - 8, 2, 32767);
+    for (const std::size_t extreme : {100u, 101u, 2990u})
+        block[2 * extreme + 1] = 0x80, block[2 * extreme] = 0;
+    std::mt19937_64 random(19);
+    auto run = std::make_unique<HarmonicRun>();
+    std::int64_t starts[kHarmonicRun];
+    for (const SimdPath path : availableSimdPaths()) {
+        const SimdKernels kernels = simdKernels(path);
+        if (!kernels.coefficients16)
+            continue;
+        SCOPED_TRACE(simdPathName(path));
+        for (std::uint32_t count = 1; count <= kHarmonicRun; ++count) {
+            for (std::uint32_t j = 0; j < count; ++j)
+                starts[j] = static_cast<std::int64_t>(random() % (kPoints - 11 + 20)) - 20 + 1;
+            kernels.coefficients16(block.data(), starts, count, *run);
+            for (std::uint32_t j = 0; j < count; ++j) {
+                Interpolator window;
+                if (starts[j] > 0)
+                    window.moveTo<2>(starts[j], block.data());
+                for (int m = 0; m < Interpolator::kHarmonics; ++m)
+                    ASSERT_EQ(run->coefficients[m][j], starts[j] > 0 ? window.scaled()[m] : 0.0)
+                        << "window at " << starts[j] << ", harmonic " << m + 1;
+            }
+        }
+    }
 }
 
 TEST(Interpolator, ItsSineTableHasTheQuarterWaveAndItsSymmetry)

@@ -107,7 +107,7 @@ TEST_F(OrlimRenderTest, RendersEachInstrumentOfAMidiFileInItsOwnTimeAndTheSameBy
     EXPECT_EQ(testing::readFile(second), wave);
 }
 
-TEST_F(OrlimRenderTest, TheProjectsDemoSongSoundsThroughoutTheSameTwice)
+TEST_F(OrlimRenderTest, TheProjectsDemoSongSoundsThroughoutTheSameTwiceOnEveryPathAndThreadCount)
 {
     const std::string midi = dir_.file("demo.mid");
     ASSERT_EQ(run("orlim-make-demo", midi).status, 0);
@@ -128,9 +128,20 @@ TEST_F(OrlimRenderTest, TheProjectsDemoSongSoundsThroughoutTheSameTwice)
     const std::string second = dir_.file("second.wav");
     ASSERT_EQ(render(midi + " " + second + " --rate 11025 --channels 1").status, 0);
     EXPECT_TRUE(testing::readFile(second) == wave);
+    // Each instruction-set path the processor has, with one thread or several.
+    for (const char* path : {"baseline", "avx2", "avx512"}) {
+        for (const char* threads : {"1", "2", "4"}) {
+            SCOPED_TRACE(std::string(path) + " with " + threads + " threads");
+            ASSERT_EQ(setenv("ORLIM_SIMD", path, 1), 0);
+            const ToolRun again = render(midi + " " + second + " --rate 11025 --channels 1 --threads " + threads);
+            ASSERT_EQ(again.status, 0) << again.output;
+            EXPECT_TRUE(testing::readFile(second) == wave);
+        }
+    }
+    unsetenv("ORLIM_SIMD");
 }
 
-TEST_F(OrlimRenderTest, ABankFolderForOneRunLeavesTheUsersSettingsAlone)
+TEST_F(OrlimRenderTest, ABankFolderAndThreadsForOneRunLeaveTheUsersSettingsAlone)
 {
     const std::string settings = settingsFilePath(SettingsHive::User);
     const auto before = fileSize(settings) ? std::optional<std::string>(testing::readFile(settings)) : std::nullopt;
@@ -139,7 +150,8 @@ TEST_F(OrlimRenderTest, ABankFolderForOneRunLeavesTheUsersSettingsAlone)
     track.event(0, {0xC0, 0}).noteOn(0, 0, 60).noteOff(96, 0, 60).end();
     testing::writeFile(midi, testing::midiFile(0, 96, {track}));
     const std::string wave = dir_.file("out.wav");
-    const ToolRun rendered = render(midi + " " + wave + " --library " + programFolder() + "/soundfont");
+    const ToolRun rendered =
+        render(midi + " " + wave + " --library " + programFolder() + "/soundfont --threads 2");
     ASSERT_EQ(rendered.status, 0) << rendered.output;
     EXPECT_GT(loudness(testing::readFile(wave), 0.05, 0.4), 100.0);
     // A folder without the bank is taken too: the note then has no sound.
@@ -170,6 +182,7 @@ TEST_F(OrlimRenderTest, SaysClearlyWhatWentWrong)
         {midi, 2, "usage:"},
         {midi + " " + dir_.file("out.wav") + " --rate 5", 2, "--rate takes"},
         {midi + " " + dir_.file("out.wav") + " --channels 9", 2, "--channels takes"},
+        {midi + " " + dir_.file("out.wav") + " --threads 0", 2, "--threads takes"},
         {"--help", 0, "usage:"},
         {"--version", 0, "orlim-render 1.0"},
     };

@@ -1,0 +1,74 @@
+#pragma once
+// The interpolator's steps for a run of output samples at once: the scaled cosine and
+// sine of each sample's angle by the short series, then the sines of the 11 harmonics
+// by fixed-point rotation and their weighted sum. Neighbouring samples do not depend
+// on each other here, so the vector paths compute 4 or 8 samples side by side. Every path does the
+// same integer products and the same double operations in the same order, so every
+// path gives the same bits (floating-point contraction is off for the whole build).
+//
+// The path is picked once per NoteSynth: the best the processor has, unless the
+// environment variable ORLIM_SIMD names another ("baseline", "avx2", "avx512"), which
+// lets the tests compare the paths on one machine. Render thread, no allocation.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace orlim {
+
+enum class SimdPath { Baseline, Avx2, Avx512 };
+
+// The longest run the kernels take.
+inline constexpr std::uint32_t kHarmonicRun = 64;
+
+// One run: per harmonic m and sample j the window's scaled coefficient, per sample the
+// angle and its scaled cosine and sine.
+struct HarmonicRun {
+    // Rows a little longer than a run, so that the 11 coefficients of one sample do
+    // not fall on addresses 4096 bytes apart, which the processor mistakes for a
+    // store and a load of the same place.
+    static constexpr std::size_t kStride = kHarmonicRun + 8;
+    alignas(64) double coefficients[11][kStride];
+    alignas(64) double thetas[kHarmonicRun];
+    alignas(64) std::int32_t cosines[kHarmonicRun];
+    alignas(64) std::int32_t sines[kHarmonicRun];
+};
+
+// Writes the interpolated values of samples 0 .. count - 1 of `run` into `values`.
+using HarmonicKernel = void (*)(const HarmonicRun& run, std::uint32_t count, const double* gains, bool unity,
+                                double* values);
+
+// Fills the cosines and sines of samples 0 .. count - 1 of `run` from their angles as
+// seriesCosSin does; bit j of the result is set where the series leaves sample j to
+// the library functions.
+using CosSinKernel = std::uint64_t (*)(HarmonicRun& run, std::uint32_t count);
+
+// Fills the coefficients of samples 0 .. count - 1 of `run` for windows of a block of
+// 16-bit points: sample j's window holds points starts[j] .. starts[j] + 11, and a
+// sample whose start is 0 or below gets coefficients of 0. The sums are the window's
+// integer sums (any order gives the same integers) scaled as the window scales them.
+using Coefficients16Kernel = void (*)(const unsigned char* block, const std::int64_t* starts, std::uint32_t count,
+                                      HarmonicRun& run);
+
+struct SimdKernels {
+    CosSinKernel cosSin;
+    HarmonicKernel sums;
+    // Null on the baseline path, where the interpolator's window computes them.
+    Coefficients16Kernel coefficients16;
+};
+
+SimdKernels simdKernels(SimdPath path);
+
+// Whether this processor (and its operating system) runs the path.
+bool simdPathAvailable(SimdPath path);
+// Every path available here, baseline first.
+std::vector<SimdPath> availableSimdPaths();
+// The path ORLIM_SIMD asks for when it is available, else the best available one.
+SimdPath simdPathInForce();
+
+std::string_view simdPathName(SimdPath path);
+std::optional<SimdPath> simdPathNamed(std::string_view name);
+
+} // namespace orlim

@@ -1,0 +1,78 @@
+#include "engine/render/SynthPool.h"
+
+namespace orlim {
+
+SynthPool::SynthPool(unsigned workers, unsigned slots, const std::atomic<std::int32_t>& stop) : stop_(stop)
+{
+    for (unsigned i = 0; i < slots; ++i)
+        jobs_.push_back(std::make_unique<NoteJob>());
+    for (unsigned i = 0; i < workers; ++i)
+        workers_.emplace_back([this] { work(); });
+}
+
+SynthPool::~SynthPool()
+{
+    quit_.store(true);
+    started_.fetch_add(1);
+    started_.notify_all();
+    for (std::thread& worker : workers_)
+        worker.join();
+}
+
+void SynthPool::start(NoteJob& job)
+{
+    job.sequence.store(nextSequence_++, std::memory_order_relaxed);
+    if (workers_.empty()) {
+        run(job);
+        return;
+    }
+    job.state.store(NoteJob::Ready, std::memory_order_release);
+    started_.fetch_add(1, std::memory_order_release);
+    started_.notify_one();
+}
+
+void SynthPool::finish(NoteJob& job)
+{
+    int expected = NoteJob::Ready;
+    if (job.state.compare_exchange_strong(expected, NoteJob::Taken, std::memory_order_acquire))
+        run(job);
+    for (int state = job.state.load(std::memory_order_acquire); state != NoteJob::Done;
+         state = job.state.load(std::memory_order_acquire))
+        job.state.wait(state, std::memory_order_acquire);
+}
+
+void SynthPool::run(NoteJob& job)
+{
+    job.result = job.synth.render(job.request, job.points, job.curves, stop_);
+    job.state.store(NoteJob::Done, std::memory_order_release);
+    job.state.notify_all();
+}
+
+NoteJob* SynthPool::oldestReady()
+{
+    NoteJob* oldest = nullptr;
+    for (const auto& job : jobs_)
+        if (job->state.load(std::memory_order_acquire) == NoteJob::Ready &&
+            (!oldest || job->sequence.load(std::memory_order_relaxed) < oldest->sequence.load(std::memory_order_relaxed)))
+            oldest = job.get();
+    return oldest;
+}
+
+void SynthPool::work()
+{
+    std::uint32_t seen = started_.load(std::memory_order_acquire);
+    while (!quit_.load(std::memory_order_acquire)) {
+        NoteJob* job = oldestReady();
+        int expected = NoteJob::Ready;
+        if (job && job->state.compare_exchange_strong(expected, NoteJob::Taken, std::memory_order_acquire)) {
+            run(*job);
+            continue;
+        }
+        if (!job) {
+            started_.wait(seen, std::memory_order_acquire);
+            seen = started_.load(std::memory_order_acquire);
+        }
+    }
+}
+
+} // namespace orlim
