@@ -3,7 +3,7 @@
 # staff frame unless --frame names another) and saves a screenshot, so that a change
 # to a view can be looked at as a user sees it.
 # Needs the packages of `scripts/install-deps.sh --bench` and a built tree.
-# Usage: scripts/screenshot-editor.sh [--frame staff|studio] SONG.(mid|rwm) OUT.png [STEP...]
+# Usage: scripts/screenshot-editor.sh [--frame staff|sound|studio] SONG.(mid|rwm) OUT.png [STEP...]
 #        Steps run in order before the picture is taken: "click:X,Y" clicks the left
 #        button at screen position X,Y, "dclick:X,Y" double-clicks there, "move:X,Y"
 #        only moves the pointer there, anything else is an xdotool key pressed in the
