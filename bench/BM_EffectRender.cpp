@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/DemoSong.h"
+
 #include "engine/formats/MidiImport.h"
 #include "engine/model/Durad.h"
 #include "engine/model/Editing.h"
@@ -48,10 +50,7 @@ std::unique_ptr<Durad> openDemo()
     setMessagePresenter([](WindowHandle, const std::string&, const std::string&, MessageButtons) {
         return MessageAnswer::Ok;
     });
-    const std::string song = (std::filesystem::temp_directory_path() / "orlim-bm-effects.mid").string();
-    const std::string command = (programFolder() / "orlim-make-demo").string() + " " + song + " 4";
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("orlim-make-demo failed");
+    const std::string song = bench::makeDemoSong("orlim-bm-effects.mid", "4");
     auto durad = std::make_unique<Durad>(nullptr);
     if (!importMidi(*durad, song, (programFolder() / "midiset.pre").string()))
         throw std::runtime_error("the demo did not import");

@@ -9,14 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "bench/DemoSong.h"
 #include "editor/views/staff/StaffPainter.h"
 #include "editor/views/staff/StaffScene.h"
 #include "engine/include/durad.h"
-#include "platform/Files.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -27,14 +25,7 @@ constexpr int kHeight = 1080;
 // The project's demo song grown to 40,000 notes, written once per run.
 const std::string& largeSong()
 {
-    static const std::string path = [] {
-        const std::string file = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                                 "/orlim-bench-40000.mid";
-        const std::string command = orlim::programFolder() + "/orlim-make-demo " + file + " --notes 40000";
-        if (std::system(command.c_str()) != 0)
-            std::fprintf(stderr, "cannot make %s\n", file.c_str());
-        return file;
-    }();
+    static const std::string path = orlim::bench::makeDemoSong("orlim-bench-40000.mid", "--notes 40000");
     return path;
 }
 

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/DemoSong.h"
 #include "engine/formats/MidiImport.h"
 #include "engine/model/Durad.h"
 #include "engine/model/DuradEngine.h"
@@ -13,8 +14,6 @@
 #include "platform/MessageBox.h"
 
 #include <climits>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -24,14 +23,7 @@ namespace {
 // The song, made once by the demo generator beside this program.
 const std::string& songPath()
 {
-    static const std::string path = [] {
-        const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-        const std::string song = (std::filesystem::temp_directory_path() / "orlim-bm-undo.mid").string();
-        const std::string command = (folder / "orlim-make-demo").string() + " " + song + " --notes 40000";
-        if (std::system(command.c_str()) != 0)
-            throw std::runtime_error("orlim-make-demo failed");
-        return song;
-    }();
+    static const std::string path = orlim::bench::makeDemoSong("orlim-bm-undo.mid", "--notes 40000");
     return path;
 }
 
