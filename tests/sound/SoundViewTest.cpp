@@ -14,6 +14,7 @@
 
 #include "editor/common/CommandIds.h"
 #include "editor/views/sound/SoundView.h"
+#include "engine/include/DuradMessages.h"
 #include "plugin-api/Entries.h"
 #include "tests/editor/EditorFixture.h"
 
@@ -316,6 +317,23 @@ TEST_F(SoundViewTest, NothingChangesWhileMusicPlays)
     EXPECT_TRUE(picked.empty());
     EXPECT_TRUE(view->openRows().open(0));
     musEndPlay();
+}
+
+TEST_F(SoundViewTest, PlaybackIsFollowedAndARulerDoubleClickMovesThePlayLine)
+{
+    view->setFocus();
+    view->handleCommand(command::kSynchronize);
+    QApplication::processEvents();
+    ASSERT_TRUE(view->hasFocus());
+    sendToDescendants(frame, WM_MUS_POSITION, 0, 40);
+    EXPECT_EQ(view->firstMeasure(), 0);
+    EXPECT_EQ(view->playLineTick(), 40u);
+    sendToDescendants(frame, WM_MUS_POSITION, 30, 30 * 128 + 5);
+    EXPECT_EQ(view->firstMeasure(), 30);
+    EXPECT_EQ(view->playLineTick(), 30u * 128 + 5);
+
+    doubleClick(QPoint(200 + 70, 10)); // tick 64 of measure 31 on the ruler
+    EXPECT_EQ(view->playLineTick(), 30u * 128 + 64);
 }
 
 } // namespace
