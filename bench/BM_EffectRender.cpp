@@ -3,7 +3,6 @@
 // rendered to 16-bit stereo at 44.1 kHz through kestrow.dll and effect.dll, without
 // effects, with an echo on the flute and a reverb on the piano, and with a reverb on
 // every track. Reports how many times faster than real time each renders.
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,14 +12,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/DemoSong.h"
+#include "bench/BenchSupport.h"
+#include "bench/RenderTiming.h"
 
 #include "engine/formats/MidiImport.h"
 #include "engine/model/Durad.h"
 #include "engine/model/Editing.h"
 #include "engine/model/Timeline.h"
-#include "engine/render/RenderPass.h"
-#include "engine/render/RenderState.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "plugins/effect/EffectPresets.h"
@@ -93,32 +91,11 @@ void RenderDemo(benchmark::State& state)
         break;
     }
 
-    PlayRequest request;
-    request.music = demo.get();
-    request.start = 0;
-    request.end = end;
-    request.format.formatTag = 1;
-    request.format.channels = 2;
-    request.format.samplesPerSec = 44100;
-    request.format.blockAlign = 4;
-    request.format.avgBytesPerSec = 44100 * 4;
-    request.format.bitsPerSample = 16;
+    PlayRequest request = bench::cdQualityRequest(demo.get(), 0, end);
     const double seconds = static_cast<double>(timeOfPosition(*demo, end + 1, 0)) / 1000.0;
-
-    double rendering = 0.0;
-    std::int64_t bytes = 0;
-    for (auto _ : state) {
-        resetRenderState();
-        RenderContext context;
-        const auto begun = std::chrono::steady_clock::now();
-        renderSynchronously(context, request);
-        rendering += std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
-        bytes = context.renderedBytes;
-    }
-    state.counters["realtime"] = seconds * static_cast<double>(state.iterations()) / rendering;
+    bench::timeRenders(state, request, seconds);
     state.counters["song_s"] = seconds;
     state.counters["tracks"] = tracks;
-    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
     std::filesystem::remove_all(folder);
 }
 

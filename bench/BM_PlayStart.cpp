@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/DemoSong.h"
+#include "bench/BenchSupport.h"
 #include "engine/include/durad.h"
 #include "platform/MessageBox.h"
 
@@ -28,17 +28,8 @@ void PlayStart(benchmark::State& state)
         musDeleteDurad(music);
         return;
     }
-    PlayRequest request;
-    request.music = music;
-    request.format.formatTag = 1;
-    request.format.channels = 2;
-    request.format.samplesPerSec = 44100;
-    request.format.blockAlign = 4;
-    request.format.avgBytesPerSec = 44100 * 4;
-    request.format.bitsPerSample = 16;
+    PlayRequest request = orlim::bench::cdQualityRequest(music, 0, musGetDuradLength(music));
     for (auto _ : state) {
-        request.start = 0;
-        request.end = musGetDuradLength(music);
         const auto begun = std::chrono::steady_clock::now();
         const int played = musPlay(&request);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());

@@ -2,7 +2,6 @@
 // a General MIDI program of the TimGM6mb bank through kestrow.dll, rendered to 16-bit
 // stereo at 44.1 kHz into a stream buffer. Reports how many times faster than real
 // time the piece renders.
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,11 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
+#include "bench/RenderTiming.h"
+
 #include "engine/model/Durad.h"
 #include "engine/model/Editing.h"
 #include "engine/model/Timeline.h"
-#include "engine/render/RenderPass.h"
-#include "engine/render/RenderState.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -95,30 +95,9 @@ void RenderPiece(benchmark::State& state)
     SettingsProfile("Orlim").writeString("Player", "TempPath", folder);
 
     std::unique_ptr<Durad> piece = makePiece();
-    PlayRequest request;
-    request.music = piece.get();
-    request.start = 0;
-    request.end = kTicks;
-    request.format.formatTag = 1;
-    request.format.channels = 2;
-    request.format.samplesPerSec = 44100;
-    request.format.blockAlign = 4;
-    request.format.avgBytesPerSec = 44100 * 4;
-    request.format.bitsPerSample = 16;
+    PlayRequest request = bench::cdQualityRequest(piece.get(), 0, kTicks);
     const double seconds = static_cast<double>(timeOfPosition(*piece, kTicks + 1, 0)) / 1000.0;
-
-    double rendering = 0.0;
-    std::int64_t bytes = 0;
-    for (auto _ : state) {
-        resetRenderState();
-        RenderContext context;
-        const auto begun = std::chrono::steady_clock::now();
-        renderSynchronously(context, request);
-        rendering += std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
-        bytes = context.renderedBytes;
-    }
-    state.counters["realtime"] = seconds * static_cast<double>(state.iterations()) / rendering;
-    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    bench::timeRenders(state, request, seconds);
     std::filesystem::remove_all(folder);
 }
 

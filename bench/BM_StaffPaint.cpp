@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "bench/DemoSong.h"
+#include "bench/BenchSupport.h"
 #include "editor/views/staff/StaffPainter.h"
 #include "editor/views/staff/StaffScene.h"
 #include "engine/include/durad.h"

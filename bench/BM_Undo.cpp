@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/DemoSong.h"
+#include "bench/BenchSupport.h"
 #include "engine/formats/MidiImport.h"
 #include "engine/model/Durad.h"
 #include "engine/model/DuradEngine.h"
