@@ -61,9 +61,6 @@ public:
     // The rename the view finishes after its prompt.
     void renameTrack(int track, const std::string& name);
 
-    const SoundHit& pressed() const { return pressed_; }
-    void setHost(SoundHost host) { host_ = std::move(host); }
-
 private:
     // The gestures that edit the music.
     void deleteAssignment(const SoundHit& hit);

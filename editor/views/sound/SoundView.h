@@ -33,7 +33,6 @@ public:
     const SoundSettings& settings() const { return settings_; }
     const TrackOpenList& openRows() const { return open_; }
     int firstMeasure() const { return firstMeasure_; }
-    int firstRow() const { return firstRow_; }
     // The layout of the last paint (laid out first when the view has not painted yet).
     const SoundLayout& layout();
 
