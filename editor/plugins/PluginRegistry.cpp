@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -177,8 +176,7 @@ std::optional<std::vector<std::uint8_t>> runPluginSetup(std::string_view fileNam
         record = reinterpret_cast<EffSetupFn>(setup)(parent, static_cast<const EffectEntry*>(current), track, position);
     if (!record)
         return std::nullopt;
-    std::uint16_t length = 0;
-    std::memcpy(&length, record, sizeof length);
+    const std::uint16_t length = recordLength(record);
     if (length < kEntryHeadSize) {
         messageBox(parent, std::string(fileName) + namesOf(kind).notValid);
         return std::nullopt;

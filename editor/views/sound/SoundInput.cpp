@@ -34,41 +34,18 @@ SoundHit hitInside(Durad* music, const SoundLayout& layout, int x, int y)
                    std::clamp(y, 0, std::max(layout.height - 1, 0)));
 }
 
-void putU32(std::vector<std::uint8_t>& record, std::size_t offset, std::uint32_t value)
-{
-    std::memcpy(record.data() + offset, &value, sizeof value);
-}
-
-std::uint32_t getU32(const std::vector<std::uint8_t>& record, std::size_t offset)
-{
-    std::uint32_t value = 0;
-    std::memcpy(&value, record.data() + offset, sizeof value);
-    return value;
-}
-
-// The picked library's name goes into the record's name field, cut to fit with its
-// terminating zero.
-void putFileName(std::vector<std::uint8_t>& record, const std::string& fileName)
-{
-    constexpr std::size_t kField = 32;
-    char* field = reinterpret_cast<char*>(record.data() + SourceEntryOffset::fileName);
-    std::memset(field, 0, kField);
-    std::memcpy(field, fileName.data(), std::min(fileName.size(), kField - 1));
-}
-
 // An effect answered without a length acts over a default span, so that its bar can be
 // seen and reached.
 void giveEffectLength(std::vector<std::uint8_t>& record)
 {
-    if (getU32(record, EffectEntryOffset::ticks) == 0)
-        putU32(record, EffectEntryOffset::ticks, kNewEffectTicks);
+    if (readField<std::uint32_t>(record.data(), EffectEntryOffset::ticks) == 0)
+        writeField<std::uint32_t>(record.data(), EffectEntryOffset::ticks, kNewEffectTicks);
 }
 
-template <typename Entry>
-std::vector<std::uint8_t> copyOf(const Entry* entry)
+std::vector<std::uint8_t> copyOf(const void* entry)
 {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(entry);
-    return std::vector<std::uint8_t>(bytes, bytes + entry->length);
+    const auto* bytes = static_cast<const std::uint8_t*>(entry);
+    return std::vector<std::uint8_t>(bytes, bytes + recordLength(entry));
 }
 
 } // namespace
@@ -228,8 +205,8 @@ void SoundInput::addSource(const SoundHit& hit)
     auto record = host_.setupPlugin(*library, PluginKind::Source, nullptr, hit.track, hit.tick);
     if (!record)
         return;
-    putU32(*record, SourceEntryOffset::start, hit.tick);
-    putFileName(*record, *library);
+    writeField<std::uint32_t>(record->data(), SourceEntryOffset::start, hit.tick);
+    setNameField(record->data(), SourceEntryOffset::fileName, *library);
     const EditGesture gesture(music_);
     if (!musInsertSource(music_, hit.track, reinterpret_cast<const SourceEntry*>(record->data())))
         host_.tell("A source already starts at " + positionText(hit.tick) + ". Double-click its bar to change it.");
@@ -243,9 +220,9 @@ void SoundInput::addEffect(const SoundHit& hit)
     auto record = host_.setupPlugin(*library, PluginKind::Effect, nullptr, hit.track, hit.tick);
     if (!record)
         return;
-    putU32(*record, EffectEntryOffset::start, hit.tick);
+    writeField<std::uint32_t>(record->data(), EffectEntryOffset::start, hit.tick);
     giveEffectLength(*record);
-    putFileName(*record, *library);
+    setNameField(record->data(), EffectEntryOffset::fileName, *library);
     const EditGesture gesture(music_);
     musInsertEffect(music_, hit.track, reinterpret_cast<const EffectEntry*>(record->data()));
 }
