@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "editor/common/EditGesture.h"
 #include "editor/dialogs/CTextPromptDlg.h"
 #include "editor/views/common/PicturePainter.h"
 #include "editor/views/common/ZoomStripView.h"
@@ -86,13 +87,18 @@ void PictureView::placePosition(std::uint32_t tick)
     movePlayLine(tick);
 }
 
-std::optional<std::string> PictureView::askTrackName(int track)
+void PictureView::renameTrack(int track)
 {
     const char* name = musGetTrackName(music_, track);
     CTextPromptDlg prompt("Track Name", "Edit the Track Name.", QString::fromUtf8(name ? name : ""), this);
-    if (prompt.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return prompt.text().toStdString();
+    if (prompt.exec() != QDialog::Accepted || musIsPlaying())
+        return;
+    {
+        const EditGesture gesture(music_);
+        if (musSetTrackName(music_, track, prompt.text().toStdString().c_str()))
+            musSetChanged(music_, track);
+    }
+    invalidate();
 }
 
 void PictureView::showPosition(const std::string& text)

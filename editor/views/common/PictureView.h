@@ -9,8 +9,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <optional>
-#include <string>
 
 #include "editor/common/EditorView.h"
 #include "editor/views/common/PictureItems.h"
@@ -54,8 +52,9 @@ protected:
     void followPlayback(bool synchronise, int measure, std::uint32_t tick);
     // Moves the main window's play position, and the line, to the tick.
     void placePosition(std::uint32_t tick);
-    // The track's new name from the "Track Name" prompt, or nothing on Cancel.
-    std::optional<std::string> askTrackName(int track);
+    // Renames the track through the "Track Name" prompt, as one step that marks the
+    // track changed; Cancel, or music playing by then, changes nothing.
+    void renameTrack(int track);
     // Shows a text in the status bar's position pane.
     void showPosition(const std::string& text);
 

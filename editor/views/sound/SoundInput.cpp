@@ -306,13 +306,4 @@ void SoundInput::reEditEffect(const SoundHit& hit)
         musInsertEffect(music_, hit.track, reinterpret_cast<const EffectEntry*>(old.data()));
 }
 
-void SoundInput::renameTrack(int track, const std::string& name)
-{
-    if (playing())
-        return;
-    const EditGesture gesture(music_);
-    if (musSetTrackName(music_, track, name.c_str()))
-        musSetChanged(music_, track);
-}
-
 } // namespace orlim::sound

@@ -58,9 +58,6 @@ public:
     PointerFeedback move(const SoundLayout& layout, int x, int y, bool buttonDown);
     DoubleClickOutcome doubleClick(const SoundLayout& layout, int x, int y);
 
-    // The rename the view finishes after its prompt.
-    void renameTrack(int track, const std::string& name);
-
 private:
     // The gestures that edit the music.
     void deleteAssignment(const SoundHit& hit);

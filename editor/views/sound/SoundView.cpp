@@ -179,15 +179,6 @@ void SoundView::mouseDoubleClickEvent(QMouseEvent* event)
         invalidate();
 }
 
-void SoundView::renameTrack(int track)
-{
-    const auto name = askTrackName(track);
-    if (!name)
-        return;
-    input_.renameTrack(track, *name);
-    invalidate();
-}
-
 // --- Scrolling and messages ---------------------------------------------------------------
 
 void SoundView::onVerticalAction(int action)

@@ -55,7 +55,6 @@ private:
     std::optional<std::string> pickPlugin(plugins::PluginKind kind);
     void onVerticalAction(int action);
     void onHorizontalAction(int action);
-    void renameTrack(int track);
     void placeChildren();
     int clientWidth() const;
     int clientHeight() const;

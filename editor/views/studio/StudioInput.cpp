@@ -212,15 +212,6 @@ void StudioInput::movePoint(const Band& band, const StudioHit& from, const Studi
         insertPoint(music_, curve, track, *old);
 }
 
-void StudioInput::renameTrack(int track, const std::string& name)
-{
-    if (playing())
-        return;
-    const EditGesture gesture(music_);
-    if (musSetTrackName(music_, track, name.c_str()))
-        musSetChanged(music_, track);
-}
-
 void StudioInput::setAxis(Curve curve, int lower, int upper)
 {
     settings_.axis(curve) = {lower, upper};

@@ -48,8 +48,7 @@ public:
     PointerFeedback move(const StudioLayout& layout, int x, int y, bool buttonDown);
     DoubleClickOutcome doubleClick(const StudioLayout& layout, int x, int y);
 
-    // Gestures the view finishes after a dialog.
-    void renameTrack(int track, const std::string& name);
+    // The axis the view sets after its dialog.
     void setAxis(Curve curve, int lower, int upper);
 
     const StudioHit& pressed() const { return pressed_; }

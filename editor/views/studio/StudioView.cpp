@@ -206,15 +206,6 @@ void StudioView::editAxis(Curve curve)
     invalidate();
 }
 
-void StudioView::renameTrack(int track)
-{
-    const auto name = askTrackName(track);
-    if (!name)
-        return;
-    input_.renameTrack(track, *name);
-    invalidate();
-}
-
 // --- Scrolling and messages ---------------------------------------------------------------
 
 void StudioView::scrollToTrack(int track)

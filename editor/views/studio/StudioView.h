@@ -54,7 +54,6 @@ private:
     void onHorizontalAction(int action);
     void scrollToTrack(int track);
     void editAxis(Curve curve);
-    void renameTrack(int track);
     void showPointer(const PointerFeedback& feedback);
     void placeChildren();
 
