@@ -14,6 +14,7 @@
 #include "engine/model/Durad.h"
 #include "engine/model/Editing.h"
 #include "engine/render/NoteCurves.h"
+#include "engine/render/NotePreparation.h"
 #include "engine/render/NoteSynth.h"
 
 namespace {
@@ -70,15 +71,18 @@ void NoteSynthesis(benchmark::State& state)
     answer.loopStart = 100;
     answer.loopEnd = kLength;
 
+    // The note is prepared once: only synthesis is measured.
+    PreparedNote prepared;
+    prepared.request = answer;
+    prepareNote(*note, *track, durad, false, prepared);
     NoteSynth synth(path);
-    NoteCurves curves;
     const std::atomic<std::int32_t> stop{0};
+    synth.reserve(prepared);
     std::uint64_t samples = 0;
     for (auto _ : state) {
-        SampleRequest request = answer;
-        synth.synthesize(*note, *track, durad, request, block.data(), false, curves, stop);
-        benchmark::DoNotOptimize(synth.values()[request.totalSamples / 2]);
-        samples += request.totalSamples;
+        synth.render(prepared, block.data(), stop);
+        benchmark::DoNotOptimize(synth.values()[prepared.request.totalSamples / 2]);
+        samples += prepared.request.totalSamples;
     }
     state.counters["samples/s"] = benchmark::Counter(static_cast<double>(samples), benchmark::Counter::kIsRate);
 }

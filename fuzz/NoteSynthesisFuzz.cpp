@@ -14,7 +14,7 @@
 #include "engine/model/Durad.h"
 #include "engine/model/Editing.h"
 #include "engine/render/Mixer.h"
-#include "engine/render/NoteCurves.h"
+#include "engine/render/NotePreparation.h"
 #include "engine/render/NoteSynth.h"
 
 namespace {
@@ -44,10 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     static Scene scene;
     static NoteSynth synth;
-    static NoteCurves curves;
     static MixBuffer mix;
 
-    SampleRequest request{};
+    static PreparedNote note;
+    SampleRequest& request = note.request;
+    request = SampleRequest{};
     std::memcpy(reinterpret_cast<unsigned char*>(&request) + 6, data, kRequestBytes);
     // Keep each run short: the lengths and the rate bound the work, not its safety.
     request.totalSamples %= 20000;
@@ -59,14 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(block.data(), data + kRequestBytes, std::min(block.size(), size - kRequestBytes));
 
     const std::atomic<std::int32_t> stop{0};
-    if (synth.synthesize(*scene.note, *scene.track, scene.durad, request, block.data(), false, curves, stop) !=
-        NoteSynth::Result::Rendered)
+    prepareNote(*scene.note, *scene.track, scene.durad, false, note);
+    if (synth.synthesize(note, block.data(), stop) != NoteSynth::Result::Rendered)
         return 0;
     const OutputLayout layout{1u + request.outBytes % 6, 1u + request.outBytes % 4,
                               (1u + request.outBytes % 6) * (1u + request.outBytes % 4)};
-    const NoteSignal signal{synth.values(), request.totalSamples, synth.shape().smoothingWidth,
-                            synth.shape().blendLength};
+    const NoteSignal signal{synth.values(), request.totalSamples, note.shape.smoothingWidth, note.shape.blendLength};
     mix.consume(mix.fill());
-    mixNote(signal, curves.pan, layout, mix, request.delayEnd % 64);
+    mixNote(signal, note.curves.pan, layout, mix, request.delayEnd % 64);
     return 0;
 }

@@ -2,14 +2,13 @@
 // The curves of the note being rendered, as breakpoint tables over its sounding
 // duration (times in 1/10000 of it): the level from the track's loudness curve and
 // the note's expression, the pan from the track's pan curve, the pitch from the
-// note's portamento. Rebuilt for every note into tables that keep their capacity,
-// and read through cursors that only move forward within one use.
-// Render thread only.
+// note's portamento (NotePreparation builds them). Rebuilt for every note into tables
+// that keep their capacity, and read through cursors that only move forward within
+// one use. Plain data: whoever holds the tables may read them on any thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include "engine/model/Durad.h"
 
 namespace orlim {
 
@@ -20,14 +19,6 @@ struct PanTriple {
     std::int16_t z = 0;
     friend bool operator==(const PanTriple&, const PanTriple&) = default;
 };
-
-// The track's loudness at a position, which may lie between ticks: the loudness
-// point in force, interpolated toward the next one.
-int trackLoudness(Track& track, double position);
-
-// The track's pan at a position, each coordinate interpolated between the point in
-// force and the next one.
-PanTriple trackPan(Track& track, std::uint32_t position);
 
 // Time in the tables of a fraction of the duration: floor(10000 x fraction).
 inline std::int64_t curveTime(double fraction);
@@ -104,10 +95,6 @@ private:
 };
 
 struct NoteCurves {
-    // Rebuilds the three tables for `note` of `track`; `attenuation` is the mB the
-    // source takes off every level of the note.
-    void build(const Note& note, Track& track, Durad& durad, std::int16_t attenuation);
-
     LevelTable level;
     PanTable pan;
     PitchTable pitch;

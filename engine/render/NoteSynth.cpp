@@ -4,7 +4,6 @@
 #include <cmath>
 #include <new>
 
-#include "engine/render/BuiltInEffect.h"
 #include "engine/render/Interpolator.h"
 #include "engine/render/SynthMath.h"
 
@@ -113,59 +112,52 @@ bool NoteSynth::grow(std::uint64_t values)
     return true;
 }
 
-NoteSynth::Result NoteSynth::synthesize(const Note& note, Track& track, Durad& durad, SampleRequest& request,
-                                        const void* block, bool builtInEffects, NoteCurves& curves,
-                                        const std::atomic<std::int32_t>& stop)
+NoteSynth::Result NoteSynth::reserve(const PreparedNote& note)
 {
-    const Result prepared = prepare(note, track, durad, request, builtInEffects, curves);
-    return prepared == Result::Rendered ? render(request, block, curves, stop) : prepared;
+    return grow(std::uint64_t{note.request.totalSamples} + 2) ? Result::Rendered : Result::Skipped;
 }
 
-NoteSynth::Result NoteSynth::prepare(const Note& note, Track& track, Durad& durad, SampleRequest& request,
-                                     bool builtInEffects, NoteCurves& curves)
+NoteSynth::Result NoteSynth::synthesize(PreparedNote& note, const void* block, const std::atomic<std::int32_t>& stop)
 {
-    curves.build(note, track, durad, request.attenuation);
-    shape_ = normalizeRequest(request);
-    if (!grow(std::uint64_t{request.totalSamples} + 2))
-        return Result::Skipped;
-    if (builtInEffects)
-        applyBuiltInEffect(track, note.position, request, curves, shape_);
-    return Result::Rendered;
+    const Result reserved = reserve(note);
+    return reserved == Result::Rendered ? render(note, block, stop) : reserved;
 }
 
-NoteSynth::Result NoteSynth::render(const SampleRequest& request, const void* block, NoteCurves& curves,
-                                    const std::atomic<std::int32_t>& stop)
+NoteSynth::Result NoteSynth::render(PreparedNote& note, const void* block, const std::atomic<std::int32_t>& stop)
 {
-    if (shape_.silent) {
+    const SampleRequest& request = note.request;
+    if (note.shape.silent) {
         std::fill_n(buffer_.begin(), request.totalSamples, 0);
         return Result::Rendered;
     }
     const auto* points = static_cast<const unsigned char*>(block);
+    PitchTable& pitch = note.curves.pitch;
     bool done = false;
     switch (request.sampleBytes) {
     case 1:
-        done = resample<1>(request, curves.pitch, points, stop);
+        done = resample<1>(request, note.shape, pitch, points, stop);
         break;
     case 2:
-        done = resample<2>(request, curves.pitch, points, stop);
+        done = resample<2>(request, note.shape, pitch, points, stop);
         break;
     case 3:
-        done = resample<3>(request, curves.pitch, points, stop);
+        done = resample<3>(request, note.shape, pitch, points, stop);
         break;
     default:
-        done = resample<4>(request, curves.pitch, points, stop);
+        done = resample<4>(request, note.shape, pitch, points, stop);
         break;
     }
     if (!done || stop.load(std::memory_order_relaxed))
         return Result::Stopped;
-    shapeEnvelope(request, curves.level);
+    shapeEnvelope(request, note.shape, note.curves.level);
     return Result::Rendered;
 }
 
-std::uint64_t NoteSynth::blockBytesRead(const SampleRequest& r) const
+std::uint64_t blockBytesRead(const PreparedNote& note)
 {
-    if (shape_.silent)
+    if (note.shape.silent)
         return 0;
+    const SampleRequest& r = note.request;
     // The window reaches 5 points past the read position, which stays below the loop's
     // end in a loop and 6 points before the block's end otherwise.
     const bool loops = r.loopStart < r.loopEnd && r.loopEnd <= r.sampleLength;
@@ -203,8 +195,8 @@ void NoteSynth::runCoefficients(Interpolator& window, const unsigned char* block
 }
 
 template <int Bytes>
-bool NoteSynth::resample(const SampleRequest& r, PitchTable& pitch, const unsigned char* block,
-                         const std::atomic<std::int32_t>& stop)
+bool NoteSynth::resample(const SampleRequest& r, const NoteShape& shape, PitchTable& pitch,
+                         const unsigned char* block, const std::atomic<std::int32_t>& stop)
 {
     const std::uint32_t total = r.totalSamples;
     std::int32_t* out = buffer_.data();
@@ -223,9 +215,9 @@ bool NoteSynth::resample(const SampleRequest& r, PitchTable& pitch, const unsign
     const bool vibrato = r.vibratoDepth != 0;
     const std::uint64_t vibratoDelay = r.vibratoDelay;
     const double vibratoDepth = r.vibratoDepth;
-    const std::int64_t vibratoPeriod = shape_.vibratoPeriod;
-    const double lowPass = shape_.lowPass;
-    const double* gains = shape_.harmonicGains;
+    const std::int64_t vibratoPeriod = shape.vibratoPeriod;
+    const double lowPass = shape.lowPass;
+    const double* gains = shape.harmonicGains;
     const bool unityGains = std::all_of(gains, gains + 11, [](double g) { return g == 1.0; });
 
     pitch.rewind();
@@ -295,11 +287,11 @@ bool NoteSynth::resample(const SampleRequest& r, PitchTable& pitch, const unsign
     return true;
 }
 
-void NoteSynth::shapeEnvelope(const SampleRequest& r, LevelTable& level)
+void NoteSynth::shapeEnvelope(const SampleRequest& r, const NoteShape& shape, LevelTable& level)
 {
     std::int32_t* buffer = buffer_.data();
     const std::uint32_t total = r.totalSamples;
-    const double widthFactor = shape_.widthFactor;
+    const double widthFactor = shape.widthFactor;
     const std::uint32_t noteOff = r.noteOff;
     const double step = noteOff != 0 ? 1.0 / static_cast<double>(noteOff) : 0.0;
 
@@ -331,10 +323,10 @@ void NoteSynth::shapeEnvelope(const SampleRequest& r, LevelTable& level)
             fraction += step;
         }
     };
-    segment(r.attackEnd, r.levelStart, r.delayEnd, shape_.slopeAttack);
-    segment(r.holdEnd, r.levelAttack, r.attackEnd, shape_.slopeHold);
-    segment(r.decayEnd, r.levelHold, r.holdEnd, shape_.slopeDecay);
-    segment(noteOff, r.levelDecay, r.decayEnd, shape_.slopeRelease);
+    segment(r.attackEnd, r.levelStart, r.delayEnd, shape.slopeAttack);
+    segment(r.holdEnd, r.levelAttack, r.attackEnd, shape.slopeHold);
+    segment(r.decayEnd, r.levelHold, r.holdEnd, shape.slopeDecay);
+    segment(noteOff, r.levelDecay, r.decayEnd, shape.slopeRelease);
     {
         const double last = levelGain(l) * widthFactor;
         for (; i < total; ++i)
@@ -342,7 +334,7 @@ void NoteSynth::shapeEnvelope(const SampleRequest& r, LevelTable& level)
     }
 
     if (r.tremoloDepth != 0) {
-        const std::int64_t period = shape_.tremoloPeriod;
+        const std::int64_t period = shape.tremoloPeriod;
         const double depth = r.tremoloDepth;
         std::int64_t tremoloLevel = 0;
         double tremoloGain = levelGain(0);
@@ -356,7 +348,7 @@ void NoteSynth::shapeEnvelope(const SampleRequest& r, LevelTable& level)
         }
     }
 
-    const std::uint32_t release = shape_.release;
+    const std::uint32_t release = shape.release;
     for (std::uint32_t j = 0; j < release; ++j) {
         std::int32_t& value = buffer[total - 1 - j];
         value = saturatedInt32(static_cast<double>(value) * (static_cast<double>(j) / static_cast<double>(release)));

@@ -7,14 +7,14 @@
 // Every step keeps its integer widths and order of operations, so the buffer holds
 // the same bits on every run and machine.
 //
-// Render thread only. The note buffer grows between notes and is reused; nothing is
-// allocated per sample.
+// Synthesis reads nothing of the document: the render thread prepares each note
+// (NotePreparation) and any one thread may then synthesize it. The note buffer grows
+// between notes and is reused; nothing is allocated per sample.
 
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
-#include "engine/model/Durad.h"
 #include "engine/render/HarmonicSums.h"
 #include "engine/render/NoteCurves.h"
 #include "plugin-api/SampleRequest.h"
@@ -47,6 +47,17 @@ struct NoteShape {
 // a root pitch or output rate without frequency give a silent note.
 NoteShape normalizeRequest(SampleRequest& request);
 
+// A note ready for synthesis: the source's answer normalized, the shape derived from
+// it and the note's curves, with the built-in effect's parameters applied.
+struct PreparedNote {
+    SampleRequest request{};
+    NoteShape shape;
+    NoteCurves curves;
+};
+
+// Bytes of the block that synthesis reads at most for the prepared note.
+std::uint64_t blockBytesRead(const PreparedNote& note);
+
 // The most values a note buffer may hold; a longer note is left out.
 inline constexpr std::uint64_t kMaxNoteSamples = std::uint64_t{1} << 28;
 
@@ -61,46 +72,33 @@ public:
         Skipped,  // the buffer could not be made large enough
     };
 
-    // Builds the note's curves into `curves` and synthesizes the note into the note
-    // buffer. `builtInEffects` applies the parameters of the track's first active
-    // "effect.dll" entry. On return `request` holds the normalized lengths.
-    Result synthesize(const Note& note, Track& track, Durad& durad, SampleRequest& request, const void* block,
-                      bool builtInEffects, NoteCurves& curves, const std::atomic<std::int32_t>& stop);
-
-    // The two halves of synthesize. prepare reads the document: it builds the curves,
-    // normalizes the request, makes the buffer large enough and applies the built-in
-    // effect; Rendered means ready for render. render then needs only what prepare
-    // left, the block and the curves, so it may run on another thread than prepare's.
-    Result prepare(const Note& note, Track& track, Durad& durad, SampleRequest& request, bool builtInEffects,
-                   NoteCurves& curves);
-    Result render(const SampleRequest& request, const void* block, NoteCurves& curves,
-                  const std::atomic<std::int32_t>& stop);
-
-    // Bytes of the block that render reads at most for the prepared request.
-    std::uint64_t blockBytesRead(const SampleRequest& request) const;
+    // Makes the buffer large enough for the note; Skipped when it cannot be.
+    Result reserve(const PreparedNote& note);
+    // Synthesizes the note into the note buffer, which reserve made large enough. The
+    // curves' cursors move; nothing else of the note changes.
+    Result render(PreparedNote& note, const void* block, const std::atomic<std::int32_t>& stop);
+    // Both, one after the other.
+    Result synthesize(PreparedNote& note, const void* block, const std::atomic<std::int32_t>& stop);
 
     std::int32_t* values() { return buffer_.data(); }
     const std::int32_t* values() const { return buffer_.data(); }
     // Values the buffer holds room for.
     std::size_t capacity() const { return buffer_.size(); }
-    // The shape of the last note synthesized.
-    const NoteShape& shape() const { return shape_; }
 
     // Makes room for `values` values, keeping those held; false when it cannot.
     bool grow(std::uint64_t values);
 
 private:
     template <int Bytes>
-    bool resample(const SampleRequest& request, PitchTable& pitch, const unsigned char* block,
-                  const std::atomic<std::int32_t>& stop);
+    bool resample(const SampleRequest& request, const NoteShape& shape, PitchTable& pitch,
+                  const unsigned char* block, const std::atomic<std::int32_t>& stop);
     // The window coefficients of the run's first `count` samples.
     template <int Bytes>
     void runCoefficients(Interpolator& window, const unsigned char* block, std::uint32_t count);
-    void shapeEnvelope(const SampleRequest& request, LevelTable& level);
+    void shapeEnvelope(const SampleRequest& request, const NoteShape& shape, LevelTable& level);
 
     SimdKernels kernels_;
     std::vector<std::int32_t> buffer_ = std::vector<std::int32_t>(2);
-    NoteShape shape_;
     // One run of the resampler: window starts, the interpolator's coefficients,
     // cosines and sines, values.
     static constexpr std::uint32_t kRun = kHarmonicRun;

@@ -8,6 +8,7 @@
 
 #include "engine/include/DuradMessages.h"
 #include "engine/model/Timeline.h"
+#include "engine/render/NotePreparation.h"
 #include "engine/render/RenderState.h"
 #include "engine/render/SynthMath.h"
 #include "platform/MessageBox.h"
@@ -173,9 +174,9 @@ void RenderPass::renderNote(const Note& note, Track& track, int index, const Sou
 
     state.openSampleFiles();
     NoteJob& job = freeJob();
-    job.request = sample_;
-    const bool effects = (request_.flags & kPlayDisableEffect) == 0;
-    job.result = job.synth.prepare(note, track, music_, job.request, effects, job.curves);
+    job.note.request = sample_;
+    prepareNote(note, track, music_, (request_.flags & kPlayDisableEffect) == 0, job.note);
+    job.result = job.synth.reserve(job.note);
     synthCapacity_ = std::max(synthCapacity_, job.synth.capacity());
     if (job.result == NoteSynth::Result::Rendered && keepBlock(job, block))
         pool_->start(job);
@@ -194,7 +195,7 @@ bool RenderPass::keepBlock(NoteJob& job, const void* block)
     // The block is the plug-in's only until its next request: a worker gets a copy.
     const auto* from = static_cast<const unsigned char*>(block);
     try {
-        job.block.assign(from, from + job.synth.blockBytesRead(job.request));
+        job.block.assign(from, from + blockBytesRead(job.note));
     } catch (const std::bad_alloc&) {
         job.result = NoteSynth::Result::Skipped;
         return false;
@@ -269,16 +270,16 @@ void RenderPass::mixJob(const Action& action)
     const std::int32_t* values = treatNote(*action.note, *action.track, job);
     if (!values)
         return;
-    const NoteShape& shape = job.synth.shape();
-    const NoteSignal signal{values, job.request.totalSamples, shape.smoothingWidth, shape.blendLength};
-    mixNote(signal, job.curves.pan, layout_, mix_, std::uint64_t{layout_.align} * action.offset);
+    const NoteShape& shape = job.note.shape;
+    const NoteSignal signal{values, job.note.request.totalSamples, shape.smoothingWidth, shape.blendLength};
+    mixNote(signal, job.note.curves.pan, layout_, mix_, std::uint64_t{layout_.align} * action.offset);
     noteMixCapacity();
 }
 
 const std::int32_t* RenderPass::treatNote(const Note& note, Track& track, NoteJob& job)
 {
     NoteSynth& synth = job.synth;
-    SampleRequest& sample = job.request;
+    SampleRequest& sample = job.note.request;
     std::int32_t* buffer = synth.values();
     if (request_.flags & kPlayDisableEffect)
         return buffer;

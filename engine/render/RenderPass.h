@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/model/Durad.h"
 #include "engine/render/MixBuffer.h"
 #include "engine/render/Mixer.h"
 #include "engine/render/NoteSynth.h"

@@ -43,7 +43,7 @@ void SynthPool::finish(NoteJob& job)
 
 void SynthPool::run(NoteJob& job)
 {
-    job.result = job.synth.render(job.request, job.points, job.curves, stop_);
+    job.result = job.synth.render(job.note, job.points, stop_);
     job.state.store(NoteJob::Done, std::memory_order_release);
     job.state.notify_all();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Note synthesis on all cores: a few worker threads owned by one render pass that run
-// only the second half of note synthesis (NoteSynth::render) on notes the render
+// only the synthesis proper (NoteSynth::render) of notes the render
 // thread prepared. Everything that enters a plug-in or reads the document stays on
 // the render thread; a job carries its own copy of the sample block, its own curves
 // and its own note buffer, so a worker touches nothing else. The render thread hands
@@ -16,9 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/render/NoteCurves.h"
 #include "engine/render/NoteSynth.h"
-#include "plugin-api/SampleRequest.h"
 
 namespace orlim {
 
@@ -30,8 +28,7 @@ struct NoteJob {
     // Atomic: set by the render thread before Ready; workers take the lowest first.
     std::atomic<std::uint64_t> sequence{0};
     // Written by the render thread before Ready, read by the one that runs the job:
-    SampleRequest request{};
-    NoteCurves curves;
+    PreparedNote note;
     NoteSynth synth;
     std::vector<unsigned char> block; // the copy of the plug-in's block a worker reads
     const void* points = nullptr;     // the block to render: the copy or the plug-in's

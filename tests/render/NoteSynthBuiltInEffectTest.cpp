@@ -11,7 +11,7 @@
 #include "engine/model/Durad.h"
 #include "engine/model/Editing.h"
 #include "engine/render/BuiltInEffect.h"
-#include "engine/render/NoteCurves.h"
+#include "engine/render/NotePreparation.h"
 #include "engine/render/NoteSynth.h"
 #include "engine/render/SynthMath.h"
 #include "plugin-api/Entries.h"
@@ -114,7 +114,7 @@ struct Applied {
 Applied apply(Scene& scene, SampleRequest request, bool withEffects = true)
 {
     NoteCurves curves;
-    curves.build(*scene.note, *scene.track, *scene.durad, request.attenuation);
+    buildNoteCurves(*scene.note, *scene.track, *scene.durad, request.attenuation, curves);
     Applied result;
     result.shape = normalizeRequest(request);
     if (withEffects)
@@ -303,28 +303,29 @@ TEST(BuiltInEffectParameters, ANoteSynthesizedWithEffectsDisabledKeepsWhatTheSou
         block[2 * n + 1] = static_cast<unsigned char>(static_cast<std::uint16_t>(v) >> 8);
     }
     const std::atomic<std::int32_t> stop{0};
-    NoteCurves curves;
 
     NoteSynth disabled;
-    SampleRequest off = sourceAnswer();
-    ASSERT_EQ(disabled.synthesize(*scene.note, *scene.track, *scene.durad, off, block.data(), false, curves, stop),
-              NoteSynth::Result::Rendered);
-    const std::vector<std::int32_t> offValues(disabled.values(), disabled.values() + off.totalSamples);
-    EXPECT_EQ(off.vibratoDepth, 17);
-    EXPECT_EQ(off.tremoloDepth, 90);
-    EXPECT_EQ(disabled.shape().smoothingWidth, 8u);
-    EXPECT_EQ(disabled.shape().blendLength, 0);
+    PreparedNote off;
+    off.request = sourceAnswer();
+    prepareNote(*scene.note, *scene.track, *scene.durad, false, off);
+    ASSERT_EQ(disabled.synthesize(off, block.data(), stop), NoteSynth::Result::Rendered);
+    const std::vector<std::int32_t> offValues(disabled.values(), disabled.values() + off.request.totalSamples);
+    EXPECT_EQ(off.request.vibratoDepth, 17);
+    EXPECT_EQ(off.request.tremoloDepth, 90);
+    EXPECT_EQ(off.shape.smoothingWidth, 8u);
+    EXPECT_EQ(off.shape.blendLength, 0);
     for (int m = 0; m < 11; ++m)
-        EXPECT_EQ(disabled.shape().harmonicGains[m], 1.0);
+        EXPECT_EQ(off.shape.harmonicGains[m], 1.0);
 
     NoteSynth enabled;
-    SampleRequest on = sourceAnswer();
-    ASSERT_EQ(enabled.synthesize(*scene.note, *scene.track, *scene.durad, on, block.data(), true, curves, stop),
-              NoteSynth::Result::Rendered);
-    EXPECT_EQ(on.vibratoDepth, 40);
-    EXPECT_EQ(on.tremoloDepth, 250);
-    EXPECT_EQ(enabled.shape().smoothingWidth, 17u);
-    ASSERT_EQ(on.totalSamples, off.totalSamples);
+    PreparedNote on;
+    on.request = sourceAnswer();
+    prepareNote(*scene.note, *scene.track, *scene.durad, true, on);
+    ASSERT_EQ(enabled.synthesize(on, block.data(), stop), NoteSynth::Result::Rendered);
+    EXPECT_EQ(on.request.vibratoDepth, 40);
+    EXPECT_EQ(on.request.tremoloDepth, 250);
+    EXPECT_EQ(on.shape.smoothingWidth, 17u);
+    ASSERT_EQ(on.request.totalSamples, off.request.totalSamples);
     EXPECT_FALSE(std::equal(offValues.begin(), offValues.end(), enabled.values()));
 }
 

@@ -18,7 +18,7 @@
 #include "engine/render/BuiltInEffect.h"
 #include "engine/render/HarmonicSums.h"
 #include "engine/render/Interpolator.h"
-#include "engine/render/NoteCurves.h"
+#include "engine/render/NotePreparation.h"
 #include "engine/render/NoteSynth.h"
 #include "engine/render/SynthMath.h"
 #include "plugin-api/Entries.h"
@@ -296,17 +296,17 @@ TEST_P(NoteSynthesisReference, TheNoteBufferEqualsThePlainFormulasSampleForSampl
     // Every instruction-set path this processor has gives the same bits.
     for (const SimdPath path : availableSimdPaths()) {
         SCOPED_TRACE(simdPathName(path));
-        SampleRequest request = r;
+        PreparedNote note;
+        note.request = r;
+        prepareNote(*scene.note, *scene.track, *scene.durad, c.builtIn, note);
+        const SampleRequest& request = note.request;
         NoteSynth synth(path);
-        NoteCurves curves;
         const std::atomic<std::int32_t> stop{0};
-        ASSERT_EQ(synth.synthesize(*scene.note, *scene.track, *scene.durad, request, block.data(), c.builtIn, curves,
-                                   stop),
-                  NoteSynth::Result::Rendered);
+        ASSERT_EQ(synth.synthesize(note, block.data(), stop), NoteSynth::Result::Rendered);
         ASSERT_EQ(request.totalSamples, expected.request.totalSamples);
         EXPECT_EQ(request.noteOff, expected.request.noteOff);
-        EXPECT_EQ(synth.shape().smoothingWidth, expected.smoothingWidth);
-        EXPECT_EQ(synth.shape().blendLength, expected.blendLength);
+        EXPECT_EQ(note.shape.smoothingWidth, expected.smoothingWidth);
+        EXPECT_EQ(note.shape.blendLength, expected.blendLength);
         std::size_t differences = 0;
         std::size_t first = 0;
         for (std::size_t k = 0; k < request.totalSamples; ++k) {
@@ -318,11 +318,11 @@ TEST_P(NoteSynthesisReference, TheNoteBufferEqualsThePlainFormulasSampleForSampl
 
         // The same note again, after another one, gives the same bits: nothing of the
         // previous note stays behind in the reused buffers.
-        SampleRequest again = c.request;
-        again.pitch = request.pitch;
-        NoteSynth::Result result = synth.synthesize(*scene.note, *scene.track, *scene.durad, again, block.data(),
-                                                    c.builtIn, curves, stop);
-        ASSERT_EQ(result, NoteSynth::Result::Rendered);
+        PreparedNote again;
+        again.request = c.request;
+        again.request.pitch = request.pitch;
+        prepareNote(*scene.note, *scene.track, *scene.durad, c.builtIn, again);
+        ASSERT_EQ(synth.synthesize(again, block.data(), stop), NoteSynth::Result::Rendered);
         EXPECT_TRUE(std::equal(expected.buffer.begin(), expected.buffer.end(), synth.values()));
     }
 }
@@ -681,13 +681,14 @@ std::vector<std::int32_t> synthesized(SampleRequest r, const std::vector<unsigne
     SynthCase c{"plain", r};
     c.pitch = pitch;
     Scene scene(c);
-    r.pitch = static_cast<std::int16_t>(pitch * 100);
+    PreparedNote note;
+    note.request = r;
+    note.request.pitch = static_cast<std::int16_t>(pitch * 100);
+    prepareNote(*scene.note, *scene.track, *scene.durad, false, note);
     NoteSynth synth;
-    NoteCurves curves;
     const std::atomic<std::int32_t> stop{0};
-    EXPECT_EQ(synth.synthesize(*scene.note, *scene.track, *scene.durad, r, block.data(), false, curves, stop),
-              NoteSynth::Result::Rendered);
-    return {synth.values(), synth.values() + r.totalSamples};
+    EXPECT_EQ(synth.synthesize(note, block.data(), stop), NoteSynth::Result::Rendered);
+    return {synth.values(), synth.values() + note.request.totalSamples};
 }
 
 TEST(NoteSynth, AReadPositionThatNeverPassesSixGivesOnlyZeros)
@@ -825,26 +826,26 @@ TEST(NoteSynth, StopsWhenTheStopWordIsSet)
 {
     SynthCase c{"plain", answer(30000, 20000, 40000)};
     Scene scene(c);
-    SampleRequest r = c.request;
+    PreparedNote note;
+    note.request = c.request;
+    prepareNote(*scene.note, *scene.track, *scene.durad, false, note);
     const std::vector<unsigned char> block = makeBlock(Wave::Sine, 40000, 2, 20000);
     NoteSynth synth;
-    NoteCurves curves;
     const std::atomic<std::int32_t> stop{1};
-    EXPECT_EQ(synth.synthesize(*scene.note, *scene.track, *scene.durad, r, block.data(), false, curves, stop),
-              NoteSynth::Result::Stopped);
+    EXPECT_EQ(synth.synthesize(note, block.data(), stop), NoteSynth::Result::Stopped);
 }
 
 TEST(NoteSynth, ANoteTooLongForItsBufferIsSkipped)
 {
     SynthCase c{"plain", answer(0xFFFFFFFF, 0xF0000000, 40000)};
     Scene scene(c);
-    SampleRequest r = c.request;
+    PreparedNote note;
+    note.request = c.request;
+    prepareNote(*scene.note, *scene.track, *scene.durad, false, note);
     const std::vector<unsigned char> block = makeBlock(Wave::Sine, 40000, 2, 20000);
     NoteSynth synth;
-    NoteCurves curves;
     const std::atomic<std::int32_t> stop{0};
-    EXPECT_EQ(synth.synthesize(*scene.note, *scene.track, *scene.durad, r, block.data(), false, curves, stop),
-              NoteSynth::Result::Skipped);
+    EXPECT_EQ(synth.synthesize(note, block.data(), stop), NoteSynth::Result::Skipped);
     EXPECT_LT(synth.capacity(), std::size_t{1} << 20);
 }
 
