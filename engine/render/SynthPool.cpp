@@ -31,14 +31,27 @@ void SynthPool::start(NoteJob& job)
     started_.notify_one();
 }
 
-void SynthPool::finish(NoteJob& job)
+bool SynthPool::take(NoteJob& job)
 {
     int expected = NoteJob::Ready;
-    if (job.state.compare_exchange_strong(expected, NoteJob::Taken, std::memory_order_acquire))
+    return job.state.compare_exchange_strong(expected, NoteJob::Taken, std::memory_order_acquire);
+}
+
+void SynthPool::finish(NoteJob& job)
+{
+    if (take(job))
         run(job);
-    for (int state = job.state.load(std::memory_order_acquire); state != NoteJob::Done;
-         state = job.state.load(std::memory_order_acquire))
-        job.state.wait(state, std::memory_order_acquire);
+    // While a worker renders this note, the calling thread renders the next ones
+    // instead of waiting: otherwise it only mixes, and the cores take turns.
+    while (job.state.load(std::memory_order_acquire) != NoteJob::Done) {
+        if (NoteJob* next = oldestReady(); next && take(*next)) {
+            run(*next);
+            continue;
+        }
+        const int state = job.state.load(std::memory_order_acquire);
+        if (state != NoteJob::Done)
+            job.state.wait(state, std::memory_order_acquire);
+    }
 }
 
 void SynthPool::run(NoteJob& job)
@@ -63,8 +76,7 @@ void SynthPool::work()
     std::uint32_t seen = started_.load(std::memory_order_acquire);
     while (!quit_.load(std::memory_order_acquire)) {
         NoteJob* job = oldestReady();
-        int expected = NoteJob::Ready;
-        if (job && job->state.compare_exchange_strong(expected, NoteJob::Taken, std::memory_order_acquire)) {
+        if (job && take(*job)) {
             run(*job);
             continue;
         }

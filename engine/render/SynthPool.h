@@ -51,11 +51,13 @@ public:
 
     // Hands out a prepared job (its state Free): a worker renders it.
     void start(NoteJob& job);
-    // Waits until `job` is rendered; runs it on the calling thread when no worker has
-    // taken it yet.
+    // Returns when `job` is rendered: runs it on the calling thread when no worker has
+    // taken it yet, and other jobs no worker has taken while a worker renders it.
     void finish(NoteJob& job);
 
 private:
+    // Ready to Taken; false when someone else took the job first.
+    static bool take(NoteJob& job);
     void work();
     void run(NoteJob& job);
     NoteJob* oldestReady();
