@@ -29,7 +29,8 @@ std::uint64_t cosSinBaseline(HarmonicRun& run, std::uint32_t count)
 void sumBaseline(const HarmonicRun& run, std::uint32_t count, const double* gains, bool unity, double* values)
 {
     for (std::uint32_t j = 0; j < count; ++j)
-        values[j] = harmonicSum(run.cosines[j], run.sines[j], &run.coefficients[0][j], HarmonicRun::kStride, gains, unity);
+        values[j] = harmonicSum(run.cosines[j], run.sines[j], &run.coefficients[0][run.windows[j]], HarmonicRun::kStride,
+                                gains, unity);
 }
 
 #if defined(__x86_64__)
@@ -137,6 +138,13 @@ template <bool Unity>
     for (; j + 4 <= count; j += 4) {
         const __m256i cq = _mm256_cvtepi32_epi64(_mm_load_si128(reinterpret_cast<const __m128i*>(run.cosines + j)));
         const __m256i sq = _mm256_cvtepi32_epi64(_mm_load_si128(reinterpret_cast<const __m128i*>(run.sines + j)));
+        // The four samples' windows lie within four columns from the first one's: one
+        // load and a permute give each lane its own.
+        const int first = run.windows[j];
+        const __m256i column = _mm256_cvtepi32_epi64(_mm_sub_epi32(
+            _mm_load_si128(reinterpret_cast<const __m128i*>(run.windows + j)), _mm_set1_epi32(first)));
+        const __m256i twice = _mm256_add_epi64(column, column);
+        const __m256i halves = _mm256_or_si256(twice, _mm256_slli_epi64(_mm256_add_epi64(twice, _mm256_set1_epi64x(1)), 32));
         __m256i c = _mm256_set1_epi64x(32768);
         __m256i s = _mm256_setzero_si256();
         __m256d sum = _mm256_setzero_pd();
@@ -146,7 +154,9 @@ template <bool Unity>
             c = _mm256_srli_epi64(_mm256_sub_epi64(_mm256_mul_epi32(c, cq), _mm256_mul_epi32(s, sq)), 15);
             s = s2;
             const __m128i s32 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(s2, lowHalves));
-            __m256d term = _mm256_mul_pd(_mm256_cvtepi32_pd(s32), _mm256_load_pd(&run.coefficients[m][j]));
+            const __m256d coefficient = _mm256_castps_pd(
+                _mm256_permutevar8x32_ps(_mm256_castpd_ps(_mm256_loadu_pd(&run.coefficients[m][first])), halves));
+            __m256d term = _mm256_mul_pd(_mm256_cvtepi32_pd(s32), coefficient);
             if constexpr (!Unity)
                 term = _mm256_mul_pd(term, _mm256_set1_pd(gains[m]));
             sum = _mm256_add_pd(sum, term);
@@ -154,7 +164,8 @@ template <bool Unity>
         _mm256_storeu_pd(values + j, _mm256_div_pd(sum, six));
     }
     for (; j < count; ++j)
-        values[j] = harmonicSum(run.cosines[j], run.sines[j], &run.coefficients[0][j], HarmonicRun::kStride, gains, Unity);
+        values[j] = harmonicSum(run.cosines[j], run.sines[j], &run.coefficients[0][run.windows[j]], HarmonicRun::kStride,
+                                gains, Unity);
 }
 
 void sumAvx2(const HarmonicRun& run, std::uint32_t count, const double* gains, bool unity, double* values)
@@ -174,6 +185,11 @@ template <bool Unity>
     for (; j + 8 <= count; j += 8) {
         const __m512i cq = _mm512_cvtepi32_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(run.cosines + j)));
         const __m512i sq = _mm512_cvtepi32_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(run.sines + j)));
+        // The eight samples' windows lie within eight columns from the first one's: one
+        // load and a permute give each lane its own.
+        const int first = run.windows[j];
+        const __m512i column = _mm512_cvtepi32_epi64(_mm256_sub_epi32(
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(run.windows + j)), _mm256_set1_epi32(first)));
         __m512i c = _mm512_set1_epi64(32768);
         __m512i s = _mm512_setzero_si512();
         __m512d sum = _mm512_setzero_pd();
@@ -183,7 +199,7 @@ template <bool Unity>
             c = _mm512_srli_epi64(_mm512_sub_epi64(_mm512_mul_epi32(c, cq), _mm512_mul_epi32(s, sq)), 15);
             s = s2;
             __m512d term = _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_cvtepi64_epi32(s2)),
-                                         _mm512_load_pd(&run.coefficients[m][j]));
+                                         _mm512_permutexvar_pd(column, _mm512_loadu_pd(&run.coefficients[m][first])));
             if constexpr (!Unity)
                 term = _mm512_mul_pd(term, _mm512_set1_pd(gains[m]));
             sum = _mm512_add_pd(sum, term);
@@ -191,7 +207,8 @@ template <bool Unity>
         _mm512_storeu_pd(values + j, _mm512_div_pd(sum, six));
     }
     for (; j < count; ++j)
-        values[j] = harmonicSum(run.cosines[j], run.sines[j], &run.coefficients[0][j], HarmonicRun::kStride, gains, Unity);
+        values[j] = harmonicSum(run.cosines[j], run.sines[j], &run.coefficients[0][run.windows[j]], HarmonicRun::kStride,
+                                gains, Unity);
 }
 
 void sumAvx512(const HarmonicRun& run, std::uint32_t count, const double* gains, bool unity, double* values)

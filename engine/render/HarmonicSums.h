@@ -23,14 +23,20 @@ enum class SimdPath { Baseline, Avx2, Avx512 };
 // The longest run the kernels take.
 inline constexpr std::uint32_t kHarmonicRun = 64;
 
-// One run: per harmonic m and sample j the window's scaled coefficient, per sample the
-// angle and its scaled cosine and sine.
+// One run: per harmonic m and window k the scaled coefficient of the run's k-th
+// distinct window, per sample j the column of its window, its angle and the angle's
+// scaled cosine and sine. Below one point per sample neighbouring samples read the
+// same window, and its coefficients are computed once.
 struct HarmonicRun {
-    // Rows a little longer than a run, so that the 11 coefficients of one sample do
-    // not fall on addresses 4096 bytes apart, which the processor mistakes for a
-    // store and a load of the same place.
+    // Rows a little longer than a run: the vector paths read up to 8 columns from a
+    // sample's window on, and the 11 coefficients of one window do not fall on
+    // addresses 4096 bytes apart, which the processor mistakes for a store and a load
+    // of the same place.
     static constexpr std::size_t kStride = kHarmonicRun + 8;
     alignas(64) double coefficients[11][kStride];
+    // Sample j's window is column windows[j]: 0 for the first sample, and each the same
+    // as the previous sample's or the next column.
+    alignas(64) std::int32_t windows[kHarmonicRun];
     alignas(64) double thetas[kHarmonicRun];
     alignas(64) std::int32_t cosines[kHarmonicRun];
     alignas(64) std::int32_t sines[kHarmonicRun];
@@ -45,9 +51,9 @@ using HarmonicKernel = void (*)(const HarmonicRun& run, std::uint32_t count, con
 // the library functions.
 using CosSinKernel = std::uint64_t (*)(HarmonicRun& run, std::uint32_t count);
 
-// Fills the coefficients of samples 0 .. count - 1 of `run` for windows of a block of
-// 16-bit points: sample j's window holds points starts[j] .. starts[j] + 11, and a
-// sample whose start is 0 or below gets coefficients of 0. The sums are the window's
+// Fills columns 0 .. count - 1 of the coefficients of `run` for windows of a block of
+// 16-bit points: window k holds points starts[k] .. starts[k] + 11, and a window whose
+// start is 0 or below gets coefficients of 0. The sums are the window's
 // integer sums (any order gives the same integers) scaled as the window scales them.
 using Coefficients16Kernel = void (*)(const unsigned char* block, const std::int64_t* starts, std::uint32_t count,
                                       HarmonicRun& run);

@@ -169,18 +169,34 @@ std::uint64_t blockBytesRead(const PreparedNote& note)
 template <int Bytes>
 void NoteSynth::runCoefficients(Interpolator& window, const unsigned char* block, std::uint32_t count)
 {
+    if (count == 0)
+        return;
+    // A sample that reads the window of the one before it shares its column.
+    std::int32_t last = 0;
+    windowStarts_[0] = starts_[0];
+    run_.windows[0] = 0;
+    for (std::uint32_t j = 1; j < count; ++j) {
+        last += starts_[j] != starts_[j - 1];
+        windowStarts_[last] = starts_[j];
+        run_.windows[j] = last;
+    }
+    const auto windows = static_cast<std::uint32_t>(last + 1);
     if (Bytes == 2 && kernels_.coefficients16) {
-        kernels_.coefficients16(block, starts_, count, run_);
+        // The kernels take windows eight at a time: the last group is filled up with
+        // the last window rather than left to the scalar code.
+        const std::uint32_t padded = std::min(kRun, (windows + 7) & ~7u);
+        std::fill(windowStarts_ + windows, windowStarts_ + padded, windowStarts_[windows - 1]);
+        kernels_.coefficients16(block, windowStarts_, padded, run_);
     } else {
-        for (std::uint32_t j = 0; j < count; ++j) {
-            if (starts_[j] > 0) {
-                window.moveTo<Bytes>(starts_[j], block);
+        for (std::uint32_t k = 0; k < windows; ++k) {
+            if (windowStarts_[k] > 0) {
+                window.moveTo<Bytes>(windowStarts_[k], block);
                 const double* scaled = window.scaled();
                 for (int m = 0; m < Interpolator::kHarmonics; ++m)
-                    run_.coefficients[m][j] = scaled[m];
+                    run_.coefficients[m][k] = scaled[m];
             } else {
                 for (int m = 0; m < Interpolator::kHarmonics; ++m)
-                    run_.coefficients[m][j] = 0.0;
+                    run_.coefficients[m][k] = 0.0;
             }
         }
     }

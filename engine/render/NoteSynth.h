@@ -92,17 +92,18 @@ private:
     template <int Bytes>
     bool resample(const SampleRequest& request, const NoteShape& shape, PitchTable& pitch,
                   const unsigned char* block, const std::atomic<std::int32_t>& stop);
-    // The window coefficients of the run's first `count` samples.
+    // The coefficients of the windows of the run's first `count` samples.
     template <int Bytes>
     void runCoefficients(Interpolator& window, const unsigned char* block, std::uint32_t count);
     void shapeEnvelope(const SampleRequest& request, const NoteShape& shape, LevelTable& level);
 
     SimdKernels kernels_;
     std::vector<std::int32_t> buffer_ = std::vector<std::int32_t>(2);
-    // One run of the resampler: window starts, the interpolator's coefficients,
-    // cosines and sines, values.
+    // One run of the resampler: each sample's window start, the distinct windows'
+    // starts, the interpolator's coefficients, cosines and sines, values.
     static constexpr std::uint32_t kRun = kHarmonicRun;
     std::int64_t starts_[kRun];
+    std::int64_t windowStarts_[kRun];
     HarmonicRun run_{};
     double values_[kRun];
 };

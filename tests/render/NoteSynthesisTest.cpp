@@ -475,6 +475,8 @@ TEST(HarmonicSums, EveryPathSumsTheHarmonicsAsTheScalarSum)
         for (int m = 0; m < 11; ++m)
             run->coefficients[m][j] = static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) *
                                       0x1p-27 * (j % 3 == 0 ? 1e6 : 1.0);
+        // Samples that share their predecessor's window, and stretches that do not.
+        run->windows[j] = j == 0 ? 0 : run->windows[j - 1] + static_cast<std::int32_t>(j / 16 % 2 == 0 ? random() % 2 : 1);
     }
     for (const SimdPath path : availableSimdPaths()) {
         SCOPED_TRACE(simdPathName(path));
@@ -484,8 +486,9 @@ TEST(HarmonicSums, EveryPathSumsTheHarmonicsAsTheScalarSum)
                 double values[kHarmonicRun];
                 kernels.sums(*run, count, gains, unity, values);
                 for (std::uint32_t j = 0; j < count; ++j)
-                    ASSERT_EQ(values[j], harmonicSum(run->cosines[j], run->sines[j], &run->coefficients[0][j],
-                                                     HarmonicRun::kStride, gains, unity))
+                    ASSERT_EQ(values[j], harmonicSum(run->cosines[j], run->sines[j],
+                                                     &run->coefficients[0][run->windows[j]], HarmonicRun::kStride,
+                                                     gains, unity))
                         << "sample " << j << " of " << count;
             }
         }
