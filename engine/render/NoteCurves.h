@@ -42,6 +42,8 @@ public:
     void rewind();
     // The level at `fraction`, for fractions that do not decrease since rewind().
     int at(double fraction);
+    // True when the level never changes over the note.
+    bool constant() const { return entries_.size() == 1; }
 
     const std::vector<Entry>& entries() const { return entries_; }
 

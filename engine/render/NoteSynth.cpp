@@ -326,17 +326,35 @@ void NoteSynth::shapeEnvelope(const SampleRequest& r, const NoteShape& shape, Le
     // The level stays the same over many samples: its gain is looked up when it changes.
     std::int64_t gainLevel = l;
     double gain = levelGain(l) * widthFactor;
+    const auto shapeSample = [&](std::uint32_t at) {
+        if (l != gainLevel) {
+            gainLevel = l;
+            gain = levelGain(l) * widthFactor;
+        }
+        buffer[at] = saturatedInt32(static_cast<double>(buffer[at]) * gain);
+    };
+    // Most notes have no loudness change under them: then the curve's level is one
+    // number, and over a flat envelope segment the gain is too.
+    const bool steadyCurve = level.constant();
+    const std::int64_t steadyLevel = level.at(0.0);
     const auto segment = [&](std::uint32_t segmentEnd, std::int64_t base, std::uint32_t start, double slope) {
         const std::uint32_t end = std::min(segmentEnd, total);
-        for (; i < end; ++i) {
-            l = std::int64_t{level.at(fraction)} + base +
-                floorToInt64(static_cast<double>(std::int64_t{i} - start) * slope);
-            if (l != gainLevel) {
-                gainLevel = l;
-                gain = levelGain(l) * widthFactor;
+        const auto envelope = [&] { return floorToInt64(static_cast<double>(std::int64_t{i} - start) * slope); };
+        if (!steadyCurve) {
+            for (; i < end; ++i, fraction += step) {
+                l = std::int64_t{level.at(fraction)} + base + envelope();
+                shapeSample(i);
             }
-            buffer[i] = saturatedInt32(static_cast<double>(buffer[i]) * gain);
-            fraction += step;
+        } else if (slope != 0.0) {
+            for (; i < end; ++i) {
+                l = steadyLevel + base + envelope();
+                shapeSample(i);
+            }
+        } else if (i < end) {
+            l = steadyLevel + base;
+            shapeSample(i);
+            for (++i; i < end; ++i)
+                buffer[i] = saturatedInt32(static_cast<double>(buffer[i]) * gain);
         }
     };
     segment(r.attackEnd, r.levelStart, r.delayEnd, shape.slopeAttack);
