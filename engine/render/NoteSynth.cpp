@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <type_traits>
 
 #include "engine/render/Interpolator.h"
 #include "engine/render/SynthMath.h"
@@ -289,12 +290,22 @@ bool NoteSynth::resample(const SampleRequest& r, const NoteShape& shape, PitchTa
         }
         runCoefficients<Bytes>(window, block, count);
         kernels_.sums(run_, count, gains, unityGains, values_);
-        for (std::uint32_t j = 0; j < count; ++j) {
-            s1 += values_[j];
-            const double y = lowPass * (s1 - s2);
-            s2 += y;
-            out[first + j] = saturatedInt32(y);
-        }
+        // The low-pass is a chain from sample to sample; without a filter its factor
+        // is 1, and leaving out that multiplication changes no bit but shortens it.
+        const auto smooth = [&](auto unityFactor) {
+            for (std::uint32_t j = 0; j < count; ++j) {
+                s1 += values_[j];
+                double y = s1 - s2;
+                if constexpr (!decltype(unityFactor)::value)
+                    y = lowPass * y;
+                s2 += y;
+                out[first + j] = saturatedInt32(y);
+            }
+        };
+        if (lowPass == 1.0)
+            smooth(std::true_type{});
+        else
+            smooth(std::false_type{});
         if (count < run) {
             std::fill(out + first + count, out + total, 0);
             return true;
