@@ -78,17 +78,43 @@ public:
     {
         if (width_ < 2)
             return buffer_[k];
-        running_ += buffer_[k];
-        if (k >= width_)
-            running_ -= buffer_[k - width_];
+        const auto sum = static_cast<double>(add(k));
         if (std::int64_t{k} < blend_) {
             const double kb = static_cast<double>(k) / b_;
-            return kb * static_cast<double>(running_) / w_ + static_cast<double>(buffer_[k]) * (1.0 - kb);
+            return kb * sum / w_ + static_cast<double>(buffer_[k]) * (1.0 - kb);
         }
-        return static_cast<double>(running_) / w_;
+        return sum / w_;
+    }
+
+    // Values first .. first + count - 1 into `out`, going on from the values before.
+    void fill(std::uint32_t first, std::uint32_t count, double* out)
+    {
+        std::uint32_t j = 0;
+        // The division is most of an average's cost. A width that is a power of two,
+        // as at 44.1 kHz, is divided by multiplying by its reciprocal: that is exact,
+        // so it gives the quotient's bits.
+        if (width_ >= 2 && (width_ & (width_ - 1)) == 0) {
+            for (; j < count && std::int64_t{first} + j < blend_; ++j)
+                out[j] = next(first + j);
+            const double reciprocal = 1.0 / w_;
+            for (; j < count; ++j)
+                out[j] = static_cast<double>(add(first + j)) * reciprocal;
+            return;
+        }
+        for (; j < count; ++j)
+            out[j] = next(first + j);
     }
 
 private:
+    // The running sum of the last `width` values up to value k.
+    std::int64_t add(std::uint32_t k)
+    {
+        running_ += buffer_[k];
+        if (k >= width_)
+            running_ -= buffer_[k - width_];
+        return running_;
+    }
+
     const std::int32_t* buffer_;
     std::uint64_t width_;
     double w_;
@@ -149,8 +175,7 @@ void mixStereo16(const NoteSignal& note, const ChannelGains& gains, unsigned cha
     alignas(16) double v[kChunk];
     for (std::uint32_t first = 0; first < note.totalSamples; first += kChunk) {
         const std::uint32_t count = std::min(kChunk, note.totalSamples - first);
-        for (std::uint32_t j = 0; j < count; ++j)
-            v[j] = values.next(first + j);
+        values.fill(first, count, v);
         unsigned char* frame = frames + std::size_t{first} * 4;
         std::uint32_t j = 0;
         for (; j + 4 <= count; j += 4, frame += 16) {

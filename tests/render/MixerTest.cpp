@@ -199,7 +199,7 @@ TEST(Mixer, StereoFramesOfSixteenBitsGetWhatEveryOtherLayoutGivesItsFirstTwoChan
     // 0 and 1 what three channels get there, over loud and quiet notes, smoothing and
     // blending, odd lengths and a mix that already holds loud samples.
     std::mt19937 random(7);
-    for (const std::uint64_t width : {0u, 8u}) {
+    for (const std::uint64_t width : {0u, 5u, 8u}) {
         for (const std::uint32_t length : {1u, 3u, 4u, 255u, 257u, 1001u}) {
             SCOPED_TRACE(std::to_string(width) + " " + std::to_string(length));
             std::vector<std::int32_t> values(length);
