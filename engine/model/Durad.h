@@ -38,7 +38,8 @@ public:
     PanoPoint* panoPoints = nullptr;      // ascending position, first at 0
     std::int32_t changed = 0;
     Track* next = nullptr;
-    // Last note found by noteAtOrAfter; cleared by every change of `notes`.
+    // The last note before the position noteAtOrAfter looked up last; cleared by
+    // every change of `notes`.
     Note* noteCursor = nullptr;
 };
 

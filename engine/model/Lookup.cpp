@@ -97,12 +97,18 @@ SourceNode* sourceInForce(Track& track, std::uint32_t position)
 
 Note* noteAtOrAfter(Track& track, std::uint32_t position)
 {
-    Note* note = track.noteCursor;
-    if (!note || note->position > position)
-        note = track.notes;
-    while (note && note->position < position)
+    // The cursor is the last note before the position looked up last: a later
+    // position is found from there. Were it the note found, every position between
+    // two notes would have to be walked to from the first note of the track.
+    Note* before = track.noteCursor;
+    if (before && before->position >= position)
+        before = nullptr;
+    Note* note = before ? before->next : track.notes;
+    while (note && note->position < position) {
+        before = note;
         note = note->next;
-    track.noteCursor = note;
+    }
+    track.noteCursor = before;
     return note;
 }
 

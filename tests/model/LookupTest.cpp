@@ -95,7 +95,6 @@ TEST(Lookup, NoteAtOrAfterFindsTheFirstNoteNotBeforeThePosition)
             EXPECT_EQ(note->position, c.found);
             EXPECT_EQ(note->pitch, c.pitch);
         }
-        EXPECT_EQ(track.noteCursor, note);
     }
 }
 
