@@ -5,6 +5,10 @@
 #include <new>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/render/Interpolator.h"
 #include "engine/render/SynthMath.h"
 
@@ -26,6 +30,52 @@ double span(unsigned bytes)
         return 4294967295.0;
     default:
         return 65535.0;
+    }
+}
+
+// values[k] = saturatedInt32(values[k] x gain) for k < count.
+void scaleValues(std::int32_t* values, std::uint32_t count, double gain)
+{
+    std::uint32_t k = 0;
+#if defined(__SSE2__)
+    // Two at a time: the same product, and the bounds and the truncation of
+    // saturatedInt32 (a product that is not a number becomes 0).
+    const __m128d factor = _mm_set1_pd(gain);
+    const __m128d low = _mm_set1_pd(-2147483648.0);
+    const __m128d high = _mm_set1_pd(2147483647.0);
+    for (; k + 2 <= count; k += 2) {
+        const __m128d x = _mm_mul_pd(_mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(values + k))), factor);
+        const __m128d bounded = _mm_and_pd(_mm_min_pd(_mm_max_pd(x, low), high), _mm_cmpord_pd(x, x));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(values + k), _mm_cvttpd_epi32(bounded));
+    }
+#endif
+    for (; k < count; ++k)
+        values[k] = saturatedInt32(static_cast<double>(values[k]) * gain);
+}
+
+// The release fade over the last `release` of `total` values: the value j from the
+// end is multiplied by j / release.
+void fadeOut(std::int32_t* values, std::uint32_t total, std::uint32_t release)
+{
+    std::uint32_t j = 0;
+#if defined(__SSE2__)
+    // Two at a time, values j + 1 and j from the end side by side: the divisions are
+    // most of the work and go two at a time too.
+    const __m128d low = _mm_set1_pd(-2147483648.0);
+    const __m128d high = _mm_set1_pd(2147483647.0);
+    const __m128d length = _mm_set1_pd(static_cast<double>(release));
+    __m128d steps = _mm_set_pd(0.0, 1.0);
+    for (; j + 2 <= release; j += 2, steps = _mm_add_pd(steps, _mm_set1_pd(2.0))) {
+        std::int32_t* at = values + (total - 2 - j);
+        const __m128d x = _mm_mul_pd(_mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at))),
+                                     _mm_div_pd(steps, length));
+        const __m128d bounded = _mm_and_pd(_mm_min_pd(_mm_max_pd(x, low), high), _mm_cmpord_pd(x, x));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_cvttpd_epi32(bounded));
+    }
+#endif
+    for (; j < release; ++j) {
+        std::int32_t& value = values[total - 1 - j];
+        value = saturatedInt32(static_cast<double>(value) * (static_cast<double>(j) / static_cast<double>(release)));
     }
 }
 
@@ -364,8 +414,8 @@ void NoteSynth::shapeEnvelope(const SampleRequest& r, const NoteShape& shape, Le
         } else if (i < end) {
             l = steadyLevel + base;
             shapeSample(i);
-            for (++i; i < end; ++i)
-                buffer[i] = saturatedInt32(static_cast<double>(buffer[i]) * gain);
+            scaleValues(buffer + i + 1, end - i - 1, gain);
+            i = end;
         }
     };
     segment(r.attackEnd, r.levelStart, r.delayEnd, shape.slopeAttack);
@@ -373,9 +423,8 @@ void NoteSynth::shapeEnvelope(const SampleRequest& r, const NoteShape& shape, Le
     segment(r.decayEnd, r.levelHold, r.holdEnd, shape.slopeDecay);
     segment(noteOff, r.levelDecay, r.decayEnd, shape.slopeRelease);
     {
-        const double last = levelGain(l) * widthFactor;
-        for (; i < total; ++i)
-            buffer[i] = saturatedInt32(static_cast<double>(buffer[i]) * last);
+        if (i < total)
+            scaleValues(buffer + i, total - i, levelGain(l) * widthFactor);
     }
 
     if (r.tremoloDepth != 0) {
@@ -393,11 +442,7 @@ void NoteSynth::shapeEnvelope(const SampleRequest& r, const NoteShape& shape, Le
         }
     }
 
-    const std::uint32_t release = shape.release;
-    for (std::uint32_t j = 0; j < release; ++j) {
-        std::int32_t& value = buffer[total - 1 - j];
-        value = saturatedInt32(static_cast<double>(value) * (static_cast<double>(j) / static_cast<double>(release)));
-    }
+    fadeOut(buffer, total, shape.release);
 }
 
 } // namespace orlim
