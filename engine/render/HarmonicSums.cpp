@@ -295,45 +295,6 @@ void coefficientsTail16(const unsigned char* block, const std::int64_t* starts, 
     }
     coefficientsTail16(block, starts, j, count, run);
 }
-
-// The eight windows of a group all lie within 32 points from the lowest when they are
-// no more than this apart, as at pitch ratios up to about 2.5: one load then holds
-// them all, and word permutes pick each lane's pairs, far cheaper than gathers.
-constexpr std::int64_t kNearWindows = 32 - 12;
-
-[[gnu::target("avx512f,avx512bw")]] void coefficients16Avx512(const unsigned char* block, const std::int64_t* starts,
-                                                              std::uint32_t count, HarmonicRun& run)
-{
-    std::uint32_t j = 0;
-    for (; j + 8 <= count; j += 8) {
-        const __m512i at = _mm512_loadu_si512(starts + j);
-        // Windows before the block's start read nothing and sum to 0.
-        const __mmask8 inside = _mm512_cmpgt_epi64_mask(at, _mm512_setzero_si512());
-        __m256i pairs[6];
-        const std::int64_t lowest = _mm512_reduce_min_epi64(at);
-        const std::int64_t span = _mm512_reduce_max_epi64(at) - lowest;
-        if (inside == 0xFF && span <= kNearWindows) {
-            // Only the points the windows read are loaded.
-            const auto words = static_cast<__mmask32>((std::uint64_t{1} << (span + 12)) - 1);
-            const __m512i points = _mm512_maskz_loadu_epi16(words, block + 2 * lowest);
-            const __m256i first = _mm512_cvtepi64_epi32(_mm512_sub_epi64(at, _mm512_set1_epi64(lowest)));
-            // Lane j of pair p: words first_j + 2p and first_j + 2p + 1 of the load.
-            const __m256i pair0 =
-                _mm256_or_si256(first, _mm256_slli_epi32(_mm256_add_epi32(first, _mm256_set1_epi32(1)), 16));
-#pragma GCC unroll 6
-            for (int p = 0; p < 6; ++p) {
-                const __m256i index = _mm256_add_epi16(pair0, _mm256_set1_epi16(static_cast<short>(2 * p)));
-                pairs[p] = _mm512_castsi512_si256(_mm512_permutexvar_epi16(_mm512_zextsi256_si512(index), points));
-            }
-        } else {
-            for (int p = 0; p < 6; ++p)
-                pairs[p] = _mm512_mask_i64gather_epi32(_mm256_setzero_si256(), inside,
-                                                       _mm512_add_epi64(at, _mm512_set1_epi64(2 * p)), block, 2);
-        }
-        coefficientsOfPairs(pairs, run, j);
-    }
-    coefficientsTail16(block, starts, j, count, run);
-}
 #endif
 
 } // namespace
@@ -343,7 +304,10 @@ SimdKernels simdKernels(SimdPath path)
 #if defined(__x86_64__)
     switch (path) {
     case SimdPath::Avx512:
-        return {cosSinAvx512, sumAvx512, coefficients16Avx512};
+        // The coefficients' gathers of four lanes beat those of eight, and a load of
+        // the points that windows share with word permutes, now that a run's windows
+        // are distinct.
+        return {cosSinAvx512, sumAvx512, coefficients16Avx2};
     case SimdPath::Avx2:
         return {cosSinAvx2, sumAvx2, coefficients16Avx2};
     case SimdPath::Baseline:
@@ -363,7 +327,7 @@ bool simdPathAvailable(SimdPath path)
     case SimdPath::Avx2:
         return __builtin_cpu_supports("avx2");
     case SimdPath::Avx512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+        return __builtin_cpu_supports("avx512f");
 #endif
     default:
         return false;
