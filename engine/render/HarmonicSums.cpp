@@ -176,9 +176,13 @@ void sumAvx2(const HarmonicRun& run, std::uint32_t count, const double* gains, b
         sumAvx2Lanes<false>(run, count, gains, values);
 }
 
+// As sumAvx2Lanes, but the shift is arithmetic: the rotation's values stay within
+// 32784 of 0 (a radius of 32768 that grows by at most one unit of rounding a step),
+// so each lane holds the scalar's 32-bit value sign-extended, and one conversion of
+// the 64-bit lanes gives its double.
 template <bool Unity>
-[[gnu::target("avx512f")]] void sumAvx512Lanes(const HarmonicRun& run, std::uint32_t count, const double* gains,
-                                               double* values)
+[[gnu::target("avx512f,avx512dq")]] void sumAvx512Lanes(const HarmonicRun& run, std::uint32_t count,
+                                                        const double* gains, double* values)
 {
     const __m512d six = _mm512_set1_pd(6.0);
     std::uint32_t j = 0;
@@ -195,10 +199,10 @@ template <bool Unity>
         __m512d sum = _mm512_setzero_pd();
         for (int m = 0; m < 11; ++m) {
             const __m512i s2 =
-                _mm512_srli_epi64(_mm512_add_epi64(_mm512_mul_epi32(c, sq), _mm512_mul_epi32(s, cq)), 15);
-            c = _mm512_srli_epi64(_mm512_sub_epi64(_mm512_mul_epi32(c, cq), _mm512_mul_epi32(s, sq)), 15);
+                _mm512_srai_epi64(_mm512_add_epi64(_mm512_mul_epi32(c, sq), _mm512_mul_epi32(s, cq)), 15);
+            c = _mm512_srai_epi64(_mm512_sub_epi64(_mm512_mul_epi32(c, cq), _mm512_mul_epi32(s, sq)), 15);
             s = s2;
-            __m512d term = _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_cvtepi64_epi32(s2)),
+            __m512d term = _mm512_mul_pd(_mm512_cvtepi64_pd(s2),
                                          _mm512_permutexvar_pd(column, _mm512_loadu_pd(&run.coefficients[m][first])));
             if constexpr (!Unity)
                 term = _mm512_mul_pd(term, _mm512_set1_pd(gains[m]));
@@ -327,7 +331,7 @@ bool simdPathAvailable(SimdPath path)
     case SimdPath::Avx2:
         return __builtin_cpu_supports("avx2");
     case SimdPath::Avx512:
-        return __builtin_cpu_supports("avx512f");
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
 #endif
     default:
         return false;
