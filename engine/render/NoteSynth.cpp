@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <type_traits>
 
@@ -218,20 +219,10 @@ std::uint64_t blockBytesRead(const PreparedNote& note)
 }
 
 template <int Bytes>
-void NoteSynth::runCoefficients(Interpolator& window, const unsigned char* block, std::uint32_t count)
+void NoteSynth::runCoefficients(Interpolator& window, const unsigned char* block, std::uint32_t windows)
 {
-    if (count == 0)
+    if (windows == 0)
         return;
-    // A sample that reads the window of the one before it shares its column.
-    std::int32_t last = 0;
-    windowStarts_[0] = starts_[0];
-    run_.windows[0] = 0;
-    for (std::uint32_t j = 1; j < count; ++j) {
-        last += starts_[j] != starts_[j - 1];
-        windowStarts_[last] = starts_[j];
-        run_.windows[j] = last;
-    }
-    const auto windows = static_cast<std::uint32_t>(last + 1);
     if (Bytes == 2 && kernels_.coefficients16) {
         // The kernels take windows eight at a time: the last group is filled up with
         // the last window rather than left to the scalar code.
@@ -249,14 +240,6 @@ void NoteSynth::runCoefficients(Interpolator& window, const unsigned char* block
                 for (int m = 0; m < Interpolator::kHarmonics; ++m)
                     run_.coefficients[m][k] = 0.0;
             }
-        }
-    }
-    // A window before the block's start sounds as silence: nothing rotates and every
-    // coefficient is 0, so the sum is exactly 0.
-    for (std::uint32_t j = 0; j < count; ++j) {
-        if (starts_[j] <= 0) {
-            run_.cosines[j] = 0;
-            run_.sines[j] = 0;
         }
     }
 }
@@ -305,6 +288,9 @@ bool NoteSynth::resample(const SampleRequest& r, const NoteShape& shape, PitchTa
             return false;
         const std::uint32_t run = std::min(kRun, total - first);
         std::uint32_t count = run;
+        std::int32_t column = -1;
+        std::int64_t previousStart = std::numeric_limits<std::int64_t>::min();
+        bool beforeBlock = false;
         for (std::uint32_t j = 0; j < run; ++j) {
             const std::uint32_t k = first + j;
             std::int32_t c = steadyPitch ? steady : pitch.at(fraction);
@@ -328,9 +314,15 @@ bool NoteSynth::resample(const SampleRequest& r, const NoteShape& shape, PitchTa
                 count = j;
                 break;
             }
-            const auto i = static_cast<std::int64_t>(p);
-            starts_[j] = i - 6;
-            run_.thetas[j] = Interpolator::angle(p, i - 6);
+            const std::int64_t start = static_cast<std::int64_t>(p) - 6;
+            starts_[j] = start;
+            // A sample that reads the window of the one before it shares its column.
+            column += start != previousStart;
+            previousStart = start;
+            windowStarts_[column] = start;
+            run_.windows[j] = column;
+            beforeBlock |= start <= 0;
+            run_.thetas[j] = Interpolator::angle(p, start);
             fraction += step;
         }
         for (std::uint64_t deferred = kernels_.cosSin(run_, count); deferred != 0; deferred &= deferred - 1) {
@@ -338,7 +330,15 @@ bool NoteSynth::resample(const SampleRequest& r, const NoteShape& shape, PitchTa
             if (starts_[j] > 0)
                 window.fallbackCosSin(run_.thetas[j], run_.cosines[j], run_.sines[j]);
         }
-        runCoefficients<Bytes>(window, block, count);
+        // A window before the block's start sounds as silence: nothing rotates and
+        // every coefficient is 0, so the sum is exactly 0.
+        for (std::uint32_t j = 0; beforeBlock && j < count; ++j) {
+            if (starts_[j] <= 0) {
+                run_.cosines[j] = 0;
+                run_.sines[j] = 0;
+            }
+        }
+        runCoefficients<Bytes>(window, block, static_cast<std::uint32_t>(column + 1));
         kernels_.sums(run_, count, gains, unityGains, values_);
         // The low-pass is a chain from sample to sample; without a filter its factor
         // is 1, and leaving out that multiplication changes no bit but shortens it.

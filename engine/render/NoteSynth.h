@@ -92,9 +92,9 @@ private:
     template <int Bytes>
     bool resample(const SampleRequest& request, const NoteShape& shape, PitchTable& pitch,
                   const unsigned char* block, const std::atomic<std::int32_t>& stop);
-    // The coefficients of the windows of the run's first `count` samples.
+    // The coefficients of the run's first `windows` distinct windows.
     template <int Bytes>
-    void runCoefficients(Interpolator& window, const unsigned char* block, std::uint32_t count);
+    void runCoefficients(Interpolator& window, const unsigned char* block, std::uint32_t windows);
     void shapeEnvelope(const SampleRequest& request, const NoteShape& shape, LevelTable& level);
 
     SimdKernels kernels_;
