@@ -274,27 +274,56 @@ void coefficientsTail16(const unsigned char* block, const std::int64_t* starts, 
     }
 }
 
+// pairs[p] gets points 2p and 2p + 1 of each of the windows that start at starts[j] ..
+// starts[j + 7], the two 16-bit halves of a 32-bit lane; 0 for a window before the
+// block's start.
+[[gnu::target("avx2"), gnu::always_inline]] inline void gatherPointPairs(const unsigned char* block,
+                                                                       const std::int64_t* starts, std::uint32_t j,
+                                                                       __m256i* pairs)
+{
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(starts + j));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(starts + j + 4));
+    const std::int64_t first = starts[j];
+    const __m256i firstAll = _mm256_set1_epi64x(first);
+    const bool consecutive =
+        first > 0 &&
+        _mm256_movemask_epi8(_mm256_and_si256(
+            _mm256_cmpeq_epi64(low, _mm256_add_epi64(firstAll, _mm256_setr_epi64x(0, 1, 2, 3))),
+            _mm256_cmpeq_epi64(high, _mm256_add_epi64(firstAll, _mm256_setr_epi64x(4, 5, 6, 7))))) == -1;
+    if (consecutive) {
+        // Windows one point apart, as below one point per sample they are: the pairs
+        // of window k lie 2k bytes on, so two loads a point apart hold all eight, the
+        // even windows' pairs in one and the odd windows' in the other.
+        const unsigned char* at = block + 2 * first;
+        for (int p = 0; p < 6; ++p) {
+            const __m128i even = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4 * p));
+            const __m128i odd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4 * p + 2));
+            pairs[p] = _mm256_setr_m128i(_mm_unpacklo_epi32(even, odd), _mm_unpackhi_epi32(even, odd));
+        }
+        return;
+    }
+    // Windows before the block's start read nothing and sum to 0.
+    const __m128i lowMask = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+        _mm256_cmpgt_epi64(low, _mm256_setzero_si256()), _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+    const __m128i highMask = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+        _mm256_cmpgt_epi64(high, _mm256_setzero_si256()), _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+    for (int p = 0; p < 6; ++p) {
+        const __m256i step = _mm256_set1_epi64x(2 * p);
+        const __m128i a = _mm256_mask_i64gather_epi32(_mm_setzero_si128(), reinterpret_cast<const int*>(block),
+                                                      _mm256_add_epi64(low, step), lowMask, 2);
+        const __m128i b = _mm256_mask_i64gather_epi32(_mm_setzero_si128(), reinterpret_cast<const int*>(block),
+                                                      _mm256_add_epi64(high, step), highMask, 2);
+        pairs[p] = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+    }
+}
+
 [[gnu::target("avx2")]] void coefficients16Avx2(const unsigned char* block, const std::int64_t* starts,
                                                 std::uint32_t count, HarmonicRun& run)
 {
     std::uint32_t j = 0;
     for (; j + 8 <= count; j += 8) {
-        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(starts + j));
-        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(starts + j + 4));
-        // Windows before the block's start read nothing and sum to 0.
-        const __m128i lowMask = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
-            _mm256_cmpgt_epi64(low, _mm256_setzero_si256()), _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
-        const __m128i highMask = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
-            _mm256_cmpgt_epi64(high, _mm256_setzero_si256()), _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
         __m256i pairs[6];
-        for (int p = 0; p < 6; ++p) {
-            const __m256i step = _mm256_set1_epi64x(2 * p);
-            const __m128i a = _mm256_mask_i64gather_epi32(_mm_setzero_si128(), reinterpret_cast<const int*>(block),
-                                                          _mm256_add_epi64(low, step), lowMask, 2);
-            const __m128i b = _mm256_mask_i64gather_epi32(_mm_setzero_si128(), reinterpret_cast<const int*>(block),
-                                                          _mm256_add_epi64(high, step), highMask, 2);
-            pairs[p] = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
-        }
+        gatherPointPairs(block, starts, j, pairs);
         coefficientsOfPairs(pairs, run, j);
     }
     coefficientsTail16(block, starts, j, count, run);
@@ -308,9 +337,8 @@ SimdKernels simdKernels(SimdPath path)
 #if defined(__x86_64__)
     switch (path) {
     case SimdPath::Avx512:
-        // The coefficients' gathers of four lanes beat those of eight, and a load of
-        // the points that windows share with word permutes, now that a run's windows
-        // are distinct.
+        // The window coefficients of eight lanes of 16-bit pairs are as fast as any
+        // wider kind tried.
         return {cosSinAvx512, sumAvx512, coefficients16Avx2};
     case SimdPath::Avx2:
         return {cosSinAvx2, sumAvx2, coefficients16Avx2};

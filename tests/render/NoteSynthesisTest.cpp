@@ -511,17 +511,26 @@ TEST(HarmonicSums, EveryPathsCoefficientsOf16BitWindowsAreTheWindowsOwn)
         if (!kernels.coefficients16)
             continue;
         SCOPED_TRACE(simdPathName(path));
-        for (std::uint32_t count = 1; count <= kHarmonicRun; ++count) {
-            for (std::uint32_t j = 0; j < count; ++j)
-                starts[j] = static_cast<std::int64_t>(random() % (kPoints - 11 + 20)) - 20 + 1;
-            kernels.coefficients16(block.data(), starts, count, *run);
-            for (std::uint32_t j = 0; j < count; ++j) {
-                Interpolator window;
-                if (starts[j] > 0)
-                    window.moveTo<2>(starts[j], block.data());
-                for (int m = 0; m < Interpolator::kHarmonics; ++m)
-                    ASSERT_EQ(run->coefficients[m][j], starts[j] > 0 ? window.scaled()[m] : 0.0)
-                        << "window at " << starts[j] << ", harmonic " << m + 1;
+        // Windows anywhere; windows one point apart, as below one point per sample,
+        // the last of them at the block's end; and one point apart across its start.
+        const std::int64_t lastStart = kPoints - 12;
+        for (const int placing : {0, 1, 2}) {
+            for (std::uint32_t count = 1; count <= kHarmonicRun; ++count) {
+                for (std::uint32_t j = 0; j < count; ++j) {
+                    if (placing == 0)
+                        starts[j] = static_cast<std::int64_t>(random() % (kPoints - 11 + 20)) - 20 + 1;
+                    else
+                        starts[j] = placing == 1 ? lastStart - count + 1 + j : std::int64_t{j} - 5;
+                }
+                kernels.coefficients16(block.data(), starts, count, *run);
+                for (std::uint32_t j = 0; j < count; ++j) {
+                    Interpolator window;
+                    if (starts[j] > 0)
+                        window.moveTo<2>(starts[j], block.data());
+                    for (int m = 0; m < Interpolator::kHarmonics; ++m)
+                        ASSERT_EQ(run->coefficients[m][j], starts[j] > 0 ? window.scaled()[m] : 0.0)
+                            << "window at " << starts[j] << ", harmonic " << m + 1;
+                }
             }
         }
     }
