@@ -123,45 +123,78 @@ template <class V>
     return deferred;
 }
 
-// The lanes hold the 32-bit c and s of the scalar code in the low halves of 64-bit
-// lanes: the signed 32 x 32 products and their sums are the scalar's 64-bit ones, and
-// a logical shift by 15 leaves the low 32 bits that the scalar's truncating store
-// keeps. The upper halves are never read as values.
+// Four samples side by side: their cosines and sines, the permute that gives each
+// lane its window's coefficient, the rotation and the sum so far. The lanes hold the
+// 32-bit c and s of the scalar code in the low halves of 64-bit lanes: the signed
+// 32 x 32 products and their sums are the scalar's 64-bit ones, and a logical shift
+// by 15 leaves the low 32 bits that the scalar's truncating store keeps. The upper
+// halves are never read as values.
+struct FourSamples {
+    __m256i cq, sq, halves, c, s;
+    __m256d sum;
+    int first;
+};
 
+[[gnu::target("avx2"), gnu::always_inline]] inline FourSamples fourSamplesAt(const HarmonicRun& run, std::uint32_t j)
+{
+    FourSamples l;
+    l.cq = _mm256_cvtepi32_epi64(_mm_load_si128(reinterpret_cast<const __m128i*>(run.cosines + j)));
+    l.sq = _mm256_cvtepi32_epi64(_mm_load_si128(reinterpret_cast<const __m128i*>(run.sines + j)));
+    // The four samples' windows lie within four columns from the first one's: one
+    // load and a permute of its 32-bit halves give each lane its own.
+    l.first = run.windows[j];
+    const __m256i column = _mm256_cvtepi32_epi64(
+        _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(run.windows + j)), _mm_set1_epi32(l.first)));
+    const __m256i twice = _mm256_add_epi64(column, column);
+    l.halves = _mm256_or_si256(twice, _mm256_slli_epi64(_mm256_add_epi64(twice, _mm256_set1_epi64x(1)), 32));
+    l.c = _mm256_set1_epi64x(32768);
+    l.s = _mm256_setzero_si256();
+    l.sum = _mm256_setzero_pd();
+    return l;
+}
+
+// Harmonic m + 1 of the four samples.
+template <bool Unity>
+[[gnu::target("avx2"), gnu::always_inline]] inline void addHarmonic(FourSamples& l, const HarmonicRun& run, int m,
+                                                                  const double* gains)
+{
+    const __m256i s2 = _mm256_srli_epi64(_mm256_add_epi64(_mm256_mul_epi32(l.c, l.sq), _mm256_mul_epi32(l.s, l.cq)), 15);
+    l.c = _mm256_srli_epi64(_mm256_sub_epi64(_mm256_mul_epi32(l.c, l.cq), _mm256_mul_epi32(l.s, l.sq)), 15);
+    l.s = s2;
+    const __m128i s32 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(s2, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+    const __m256d coefficient = _mm256_castps_pd(
+        _mm256_permutevar8x32_ps(_mm256_castpd_ps(_mm256_loadu_pd(&run.coefficients[m][l.first])), l.halves));
+    __m256d term = _mm256_mul_pd(_mm256_cvtepi32_pd(s32), coefficient);
+    if constexpr (!Unity)
+        term = _mm256_mul_pd(term, _mm256_set1_pd(gains[m]));
+    l.sum = _mm256_add_pd(l.sum, term);
+}
+
+// The rotations of one sample form a chain: two groups of four go side by side so
+// that their chains overlap.
 template <bool Unity>
 [[gnu::target("avx2")]] void sumAvx2Lanes(const HarmonicRun& run, std::uint32_t count, const double* gains,
                                           double* values)
 {
-    const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
     const __m256d six = _mm256_set1_pd(6.0);
     std::uint32_t j = 0;
-    for (; j + 4 <= count; j += 4) {
-        const __m256i cq = _mm256_cvtepi32_epi64(_mm_load_si128(reinterpret_cast<const __m128i*>(run.cosines + j)));
-        const __m256i sq = _mm256_cvtepi32_epi64(_mm_load_si128(reinterpret_cast<const __m128i*>(run.sines + j)));
-        // The four samples' windows lie within four columns from the first one's: one
-        // load and a permute give each lane its own.
-        const int first = run.windows[j];
-        const __m256i column = _mm256_cvtepi32_epi64(_mm_sub_epi32(
-            _mm_load_si128(reinterpret_cast<const __m128i*>(run.windows + j)), _mm_set1_epi32(first)));
-        const __m256i twice = _mm256_add_epi64(column, column);
-        const __m256i halves = _mm256_or_si256(twice, _mm256_slli_epi64(_mm256_add_epi64(twice, _mm256_set1_epi64x(1)), 32));
-        __m256i c = _mm256_set1_epi64x(32768);
-        __m256i s = _mm256_setzero_si256();
-        __m256d sum = _mm256_setzero_pd();
+    for (; j + 8 <= count; j += 8) {
+        FourSamples a = fourSamplesAt(run, j);
+        FourSamples b = fourSamplesAt(run, j + 4);
+#pragma GCC unroll 11
         for (int m = 0; m < 11; ++m) {
-            const __m256i s2 =
-                _mm256_srli_epi64(_mm256_add_epi64(_mm256_mul_epi32(c, sq), _mm256_mul_epi32(s, cq)), 15);
-            c = _mm256_srli_epi64(_mm256_sub_epi64(_mm256_mul_epi32(c, cq), _mm256_mul_epi32(s, sq)), 15);
-            s = s2;
-            const __m128i s32 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(s2, lowHalves));
-            const __m256d coefficient = _mm256_castps_pd(
-                _mm256_permutevar8x32_ps(_mm256_castpd_ps(_mm256_loadu_pd(&run.coefficients[m][first])), halves));
-            __m256d term = _mm256_mul_pd(_mm256_cvtepi32_pd(s32), coefficient);
-            if constexpr (!Unity)
-                term = _mm256_mul_pd(term, _mm256_set1_pd(gains[m]));
-            sum = _mm256_add_pd(sum, term);
+            addHarmonic<Unity>(a, run, m, gains);
+            addHarmonic<Unity>(b, run, m, gains);
         }
-        _mm256_storeu_pd(values + j, _mm256_div_pd(sum, six));
+        _mm256_storeu_pd(values + j, _mm256_div_pd(a.sum, six));
+        _mm256_storeu_pd(values + j + 4, _mm256_div_pd(b.sum, six));
+    }
+    for (; j + 4 <= count; j += 4) {
+        FourSamples a = fourSamplesAt(run, j);
+#pragma GCC unroll 11
+        for (int m = 0; m < 11; ++m)
+            addHarmonic<Unity>(a, run, m, gains);
+        _mm256_storeu_pd(values + j, _mm256_div_pd(a.sum, six));
     }
     for (; j < count; ++j)
         values[j] = harmonicSum(run.cosines[j], run.sines[j], &run.coefficients[0][run.windows[j]], HarmonicRun::kStride,
@@ -176,39 +209,73 @@ void sumAvx2(const HarmonicRun& run, std::uint32_t count, const double* gains, b
         sumAvx2Lanes<false>(run, count, gains, values);
 }
 
-// As sumAvx2Lanes, but the shift is arithmetic: the rotation's values stay within
-// 32784 of 0 (a radius of 32768 that grows by at most one unit of rounding a step),
-// so each lane holds the scalar's 32-bit value sign-extended, and one conversion of
-// the 64-bit lanes gives its double.
+// Eight samples side by side, as FourSamples.
+struct EightSamples {
+    __m512i cq, sq, column, c, s;
+    __m512d sum;
+    int first;
+};
+
+[[gnu::target("avx512f,avx512dq"), gnu::always_inline]] inline EightSamples eightSamplesAt(const HarmonicRun& run,
+                                                                                         std::uint32_t j)
+{
+    EightSamples l;
+    l.cq = _mm512_cvtepi32_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(run.cosines + j)));
+    l.sq = _mm512_cvtepi32_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(run.sines + j)));
+    // The eight samples' windows lie within eight columns from the first one's: one
+    // load and a permute give each lane its own.
+    l.first = run.windows[j];
+    l.column = _mm512_cvtepi32_epi64(
+        _mm256_sub_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(run.windows + j)), _mm256_set1_epi32(l.first)));
+    l.c = _mm512_set1_epi64(32768);
+    l.s = _mm512_setzero_si512();
+    l.sum = _mm512_setzero_pd();
+    return l;
+}
+
+// Harmonic m + 1 of the eight samples. As for four, but the shift is arithmetic: the
+// rotation's values stay within 32784 of 0 (a radius of 32768 that grows by at most
+// one unit of rounding a step), so each lane holds the scalar's 32-bit value
+// sign-extended, and one conversion of the 64-bit lanes gives its double.
+template <bool Unity>
+[[gnu::target("avx512f,avx512dq"), gnu::always_inline]] inline void addHarmonic(EightSamples& l,
+                                                                              const HarmonicRun& run, int m,
+                                                                              const double* gains)
+{
+    const __m512i s2 = _mm512_srai_epi64(_mm512_add_epi64(_mm512_mul_epi32(l.c, l.sq), _mm512_mul_epi32(l.s, l.cq)), 15);
+    l.c = _mm512_srai_epi64(_mm512_sub_epi64(_mm512_mul_epi32(l.c, l.cq), _mm512_mul_epi32(l.s, l.sq)), 15);
+    l.s = s2;
+    __m512d term = _mm512_mul_pd(_mm512_cvtepi64_pd(s2),
+                                 _mm512_permutexvar_pd(l.column, _mm512_loadu_pd(&run.coefficients[m][l.first])));
+    if constexpr (!Unity)
+        term = _mm512_mul_pd(term, _mm512_set1_pd(gains[m]));
+    l.sum = _mm512_add_pd(l.sum, term);
+}
+
+// Two groups of eight side by side, as in sumAvx2Lanes.
 template <bool Unity>
 [[gnu::target("avx512f,avx512dq")]] void sumAvx512Lanes(const HarmonicRun& run, std::uint32_t count,
                                                         const double* gains, double* values)
 {
     const __m512d six = _mm512_set1_pd(6.0);
     std::uint32_t j = 0;
-    for (; j + 8 <= count; j += 8) {
-        const __m512i cq = _mm512_cvtepi32_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(run.cosines + j)));
-        const __m512i sq = _mm512_cvtepi32_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(run.sines + j)));
-        // The eight samples' windows lie within eight columns from the first one's: one
-        // load and a permute give each lane its own.
-        const int first = run.windows[j];
-        const __m512i column = _mm512_cvtepi32_epi64(_mm256_sub_epi32(
-            _mm256_load_si256(reinterpret_cast<const __m256i*>(run.windows + j)), _mm256_set1_epi32(first)));
-        __m512i c = _mm512_set1_epi64(32768);
-        __m512i s = _mm512_setzero_si512();
-        __m512d sum = _mm512_setzero_pd();
+    for (; j + 16 <= count; j += 16) {
+        EightSamples a = eightSamplesAt(run, j);
+        EightSamples b = eightSamplesAt(run, j + 8);
+#pragma GCC unroll 11
         for (int m = 0; m < 11; ++m) {
-            const __m512i s2 =
-                _mm512_srai_epi64(_mm512_add_epi64(_mm512_mul_epi32(c, sq), _mm512_mul_epi32(s, cq)), 15);
-            c = _mm512_srai_epi64(_mm512_sub_epi64(_mm512_mul_epi32(c, cq), _mm512_mul_epi32(s, sq)), 15);
-            s = s2;
-            __m512d term = _mm512_mul_pd(_mm512_cvtepi64_pd(s2),
-                                         _mm512_permutexvar_pd(column, _mm512_loadu_pd(&run.coefficients[m][first])));
-            if constexpr (!Unity)
-                term = _mm512_mul_pd(term, _mm512_set1_pd(gains[m]));
-            sum = _mm512_add_pd(sum, term);
+            addHarmonic<Unity>(a, run, m, gains);
+            addHarmonic<Unity>(b, run, m, gains);
         }
-        _mm512_storeu_pd(values + j, _mm512_div_pd(sum, six));
+        _mm512_storeu_pd(values + j, _mm512_div_pd(a.sum, six));
+        _mm512_storeu_pd(values + j + 8, _mm512_div_pd(b.sum, six));
+    }
+    for (; j + 8 <= count; j += 8) {
+        EightSamples a = eightSamplesAt(run, j);
+#pragma GCC unroll 11
+        for (int m = 0; m < 11; ++m)
+            addHarmonic<Unity>(a, run, m, gains);
+        _mm512_storeu_pd(values + j, _mm512_div_pd(a.sum, six));
     }
     for (; j < count; ++j)
         values[j] = harmonicSum(run.cosines[j], run.sines[j], &run.coefficients[0][run.windows[j]], HarmonicRun::kStride,
