@@ -290,7 +290,6 @@ bool NoteSynth::resample(const SampleRequest& r, const NoteShape& shape, PitchTa
         std::uint32_t count = run;
         std::int32_t column = -1;
         std::int64_t previousStart = std::numeric_limits<std::int64_t>::min();
-        bool beforeBlock = false;
         for (std::uint32_t j = 0; j < run; ++j) {
             const std::uint32_t k = first + j;
             std::int32_t c = steadyPitch ? steady : pitch.at(fraction);
@@ -321,7 +320,6 @@ bool NoteSynth::resample(const SampleRequest& r, const NoteShape& shape, PitchTa
             previousStart = start;
             windowStarts_[column] = start;
             run_.windows[j] = column;
-            beforeBlock |= start <= 0;
             run_.thetas[j] = Interpolator::angle(p, start);
             fraction += step;
         }
@@ -332,13 +330,15 @@ bool NoteSynth::resample(const SampleRequest& r, const NoteShape& shape, PitchTa
         }
         // A window before the block's start sounds as silence: nothing rotates and
         // every coefficient is 0, so the sum is exactly 0.
+        const auto windows = static_cast<std::uint32_t>(column + 1);
+        const bool beforeBlock = windows > 0 && *std::min_element(windowStarts_, windowStarts_ + windows) <= 0;
         for (std::uint32_t j = 0; beforeBlock && j < count; ++j) {
             if (starts_[j] <= 0) {
                 run_.cosines[j] = 0;
                 run_.sines[j] = 0;
             }
         }
-        runCoefficients<Bytes>(window, block, static_cast<std::uint32_t>(column + 1));
+        runCoefficients<Bytes>(window, block, windows);
         kernels_.sums(run_, count, gains, unityGains, values_);
         // The low-pass is a chain from sample to sample; without a filter its factor
         // is 1, and leaving out that multiplication changes no bit but shortens it.
