@@ -289,40 +289,51 @@ bool NoteSynth::resample(const SampleRequest& r, const NoteShape& shape, PitchTa
         const std::uint32_t run = std::min(kRun, total - first);
         std::uint32_t count = run;
         std::int32_t column = -1;
-        std::int64_t previousStart = std::numeric_limits<std::int64_t>::min();
-        for (std::uint32_t j = 0; j < run; ++j) {
-            const std::uint32_t k = first + j;
-            std::int32_t c = steadyPitch ? steady : pitch.at(fraction);
-            if (vibrato && k > vibratoDelay)
-                c += static_cast<std::int32_t>(truncToInt64(triangle(vibratoPeriod, k - vibratoDelay) * vibratoDepth));
-            if (c != lastCents) {
-                lastCents = c;
-                lastFrequency = frequencyOfCents(c);
-            }
-            p += lastFrequency * ratio;
-            if (loops) {
-                if (p >= loopEnd) {
-                    // A step over many loop lengths at once is taken in one go;
-                    // otherwise the loop is wrapped as often as it takes.
-                    if (p - loopEnd >= 64.0 * loopLength)
-                        p = loopStart + std::fmod(p - loopStart, loopLength);
-                    while (p >= loopEnd)
-                        p = p - loopEnd + loopStart;
+        // Without a pitch curve or vibrato every step is the same product: only the
+        // read position needs to be carried from sample to sample.
+        const auto place = [&](auto varying) {
+            std::int64_t previousStart = std::numeric_limits<std::int64_t>::min();
+            for (std::uint32_t j = 0; j < run; ++j) {
+                if constexpr (decltype(varying)::value) {
+                    const std::uint32_t k = first + j;
+                    std::int32_t c = steadyPitch ? steady : pitch.at(fraction);
+                    if (vibrato && k > vibratoDelay)
+                        c += static_cast<std::int32_t>(
+                            truncToInt64(triangle(vibratoPeriod, k - vibratoDelay) * vibratoDepth));
+                    if (c != lastCents) {
+                        lastCents = c;
+                        lastFrequency = frequencyOfCents(c);
+                    }
+                    fraction += step;
                 }
-            } else if (p >= endAt) {
-                count = j;
-                break;
+                p += lastFrequency * ratio;
+                if (loops) {
+                    if (p >= loopEnd) {
+                        // A step over many loop lengths at once is taken in one go;
+                        // otherwise the loop is wrapped as often as it takes.
+                        if (p - loopEnd >= 64.0 * loopLength)
+                            p = loopStart + std::fmod(p - loopStart, loopLength);
+                        while (p >= loopEnd)
+                            p = p - loopEnd + loopStart;
+                    }
+                } else if (p >= endAt) {
+                    count = j;
+                    return;
+                }
+                const std::int64_t start = static_cast<std::int64_t>(p) - 6;
+                starts_[j] = start;
+                // A sample that reads the window of the one before it shares its column.
+                column += start != previousStart;
+                previousStart = start;
+                windowStarts_[column] = start;
+                run_.windows[j] = column;
+                run_.thetas[j] = Interpolator::angle(p, start);
             }
-            const std::int64_t start = static_cast<std::int64_t>(p) - 6;
-            starts_[j] = start;
-            // A sample that reads the window of the one before it shares its column.
-            column += start != previousStart;
-            previousStart = start;
-            windowStarts_[column] = start;
-            run_.windows[j] = column;
-            run_.thetas[j] = Interpolator::angle(p, start);
-            fraction += step;
-        }
+        };
+        if (steadyPitch && !vibrato)
+            place(std::false_type{});
+        else
+            place(std::true_type{});
         for (std::uint64_t deferred = kernels_.cosSin(run_, count); deferred != 0; deferred &= deferred - 1) {
             const auto j = static_cast<std::uint32_t>(__builtin_ctzll(deferred));
             if (starts_[j] > 0)
