@@ -1,11 +1,11 @@
 #pragma once
 // Note synthesis on all cores: a few worker threads owned by one render pass that run
-// only the synthesis proper (NoteSynth::render) of notes the render
-// thread prepared. Everything that enters a plug-in or reads the document stays on
-// the render thread; a job carries its own copy of the sample block, its own curves
-// and its own note buffer, so a worker touches nothing else. The render thread hands
-// jobs out in note order and takes them back in the same order, so what it mixes is
-// what one thread would have mixed.
+// only the synthesis proper (NoteSynth::render) of notes the render thread prepared.
+// Everything that enters a plug-in or reads the document stays on the render thread;
+// a job carries its own copy of the sample block, its prepared note and its own note
+// buffer, so a worker touches nothing else. The render thread hands jobs out in note
+// order and takes them back in the same order, so what it mixes is what one thread
+// would have mixed; while it waits for one, it renders others itself.
 //
 // The workers and the render thread meet only through each job's atomic state and
 // one atomic counter of handed-out jobs (waiting is the atomics' wait, no lock).
