@@ -325,22 +325,6 @@ constexpr PointPairSines kPointPairSines{};
     }
 }
 
-void coefficientsTail16(const unsigned char* block, const std::int64_t* starts, std::uint32_t from,
-                        std::uint32_t count, HarmonicRun& run)
-{
-    Interpolator window;
-    for (std::uint32_t j = from; j < count; ++j) {
-        if (starts[j] > 0) {
-            window.moveTo<2>(starts[j], block);
-            for (int m = 0; m < 11; ++m)
-                run.coefficients[m][j] = window.scaled()[m];
-        } else {
-            for (int m = 0; m < 11; ++m)
-                run.coefficients[m][j] = 0.0;
-        }
-    }
-}
-
 // pairs[p] gets points 2p and 2p + 1 of each of the windows that start at starts[j] ..
 // starts[j + 7], the two 16-bit halves of a 32-bit lane; 0 for a window before the
 // block's start.
@@ -393,7 +377,8 @@ void coefficientsTail16(const unsigned char* block, const std::int64_t* starts, 
         gatherPointPairs(block, starts, j, pairs);
         coefficientsOfPairs(pairs, run, j);
     }
-    coefficientsTail16(block, starts, j, count, run);
+    Interpolator window;
+    windowCoefficients<2>(window, block, starts, j, count, run);
 }
 #endif
 

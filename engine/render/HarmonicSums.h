@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/Interpolator.h"
+
 namespace orlim {
 
 enum class SimdPath { Baseline, Avx2, Avx512 };
@@ -41,6 +43,26 @@ struct HarmonicRun {
     alignas(64) std::int32_t cosines[kHarmonicRun];
     alignas(64) std::int32_t sines[kHarmonicRun];
 };
+
+// Columns from .. count - 1 of `run`'s coefficients, one window at a time through
+// `window`: column k for the window of points starts[k] .. starts[k] + 11 of a block of
+// `Bytes`-byte points, 0 for a window before the block's start.
+template <int Bytes>
+void windowCoefficients(Interpolator& window, const unsigned char* block, const std::int64_t* starts,
+                        std::uint32_t from, std::uint32_t count, HarmonicRun& run)
+{
+    for (std::uint32_t k = from; k < count; ++k) {
+        if (starts[k] > 0) {
+            window.moveTo<Bytes>(starts[k], block);
+            const double* scaled = window.scaled();
+            for (int m = 0; m < Interpolator::kHarmonics; ++m)
+                run.coefficients[m][k] = scaled[m];
+        } else {
+            for (int m = 0; m < Interpolator::kHarmonics; ++m)
+                run.coefficients[m][k] = 0.0;
+        }
+    }
+}
 
 // Writes the interpolated values of samples 0 .. count - 1 of `run` into `values`.
 using HarmonicKernel = void (*)(const HarmonicRun& run, std::uint32_t count, const double* gains, bool unity,

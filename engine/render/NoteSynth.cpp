@@ -34,21 +34,25 @@ double span(unsigned bytes)
     }
 }
 
+#if defined(__SSE2__)
+// The two values at `at` times the two factors, stored as saturatedInt32 stores them:
+// the same products, bounds and truncation (a product that is not a number becomes 0).
+inline void scalePair(std::int32_t* at, __m128d factors)
+{
+    const __m128d x = _mm_mul_pd(_mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at))), factors);
+    const __m128d bounded = _mm_and_pd(_mm_min_pd(_mm_max_pd(x, _mm_set1_pd(-2147483648.0)), _mm_set1_pd(2147483647.0)),
+                                       _mm_cmpord_pd(x, x));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_cvttpd_epi32(bounded));
+}
+#endif
+
 // values[k] = saturatedInt32(values[k] x gain) for k < count.
 void scaleValues(std::int32_t* values, std::uint32_t count, double gain)
 {
     std::uint32_t k = 0;
 #if defined(__SSE2__)
-    // Two at a time: the same product, and the bounds and the truncation of
-    // saturatedInt32 (a product that is not a number becomes 0).
-    const __m128d factor = _mm_set1_pd(gain);
-    const __m128d low = _mm_set1_pd(-2147483648.0);
-    const __m128d high = _mm_set1_pd(2147483647.0);
-    for (; k + 2 <= count; k += 2) {
-        const __m128d x = _mm_mul_pd(_mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(values + k))), factor);
-        const __m128d bounded = _mm_and_pd(_mm_min_pd(_mm_max_pd(x, low), high), _mm_cmpord_pd(x, x));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(values + k), _mm_cvttpd_epi32(bounded));
-    }
+    for (; k + 2 <= count; k += 2)
+        scalePair(values + k, _mm_set1_pd(gain));
 #endif
     for (; k < count; ++k)
         values[k] = saturatedInt32(static_cast<double>(values[k]) * gain);
@@ -62,17 +66,10 @@ void fadeOut(std::int32_t* values, std::uint32_t total, std::uint32_t release)
 #if defined(__SSE2__)
     // Two at a time, values j + 1 and j from the end side by side: the divisions are
     // most of the work and go two at a time too.
-    const __m128d low = _mm_set1_pd(-2147483648.0);
-    const __m128d high = _mm_set1_pd(2147483647.0);
     const __m128d length = _mm_set1_pd(static_cast<double>(release));
     __m128d steps = _mm_set_pd(0.0, 1.0);
-    for (; j + 2 <= release; j += 2, steps = _mm_add_pd(steps, _mm_set1_pd(2.0))) {
-        std::int32_t* at = values + (total - 2 - j);
-        const __m128d x = _mm_mul_pd(_mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at))),
-                                     _mm_div_pd(steps, length));
-        const __m128d bounded = _mm_and_pd(_mm_min_pd(_mm_max_pd(x, low), high), _mm_cmpord_pd(x, x));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_cvttpd_epi32(bounded));
-    }
+    for (; j + 2 <= release; j += 2, steps = _mm_add_pd(steps, _mm_set1_pd(2.0)))
+        scalePair(values + (total - 2 - j), _mm_div_pd(steps, length));
 #endif
     for (; j < release; ++j) {
         std::int32_t& value = values[total - 1 - j];
@@ -230,17 +227,7 @@ void NoteSynth::runCoefficients(Interpolator& window, const unsigned char* block
         std::fill(windowStarts_ + windows, windowStarts_ + padded, windowStarts_[windows - 1]);
         kernels_.coefficients16(block, windowStarts_, padded, run_);
     } else {
-        for (std::uint32_t k = 0; k < windows; ++k) {
-            if (windowStarts_[k] > 0) {
-                window.moveTo<Bytes>(windowStarts_[k], block);
-                const double* scaled = window.scaled();
-                for (int m = 0; m < Interpolator::kHarmonics; ++m)
-                    run_.coefficients[m][k] = scaled[m];
-            } else {
-                for (int m = 0; m < Interpolator::kHarmonics; ++m)
-                    run_.coefficients[m][k] = 0.0;
-            }
-        }
+        windowCoefficients<Bytes>(window, block, windowStarts_, 0, windows, run_);
     }
 }
 
